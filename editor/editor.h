@@ -1,0 +1,29 @@
+// The editor's main sequence and command loop: the screen set up, the map set
+// parked, the level loop with its wrap-around, the mouse zones and the two
+// key tables, and the quit command with its save question.
+
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input.h"
+
+extern bool quitRequested;
+extern char saveChoice; // 'Y', 'N', 'X' (back to the editor) or ' '
+extern MouseState mouse; // the last poll of the command loop
+extern int16_t mouseX, mouseY;
+extern int16_t lastMouseX, lastMouseY;
+extern int16_t cellX, cellY;
+extern int16_t shownCellX, shownCellY;
+
+bool debugMode();
+
+[[noreturn]] void runEditor();
+void promptSave();
+
+void clearMapArea();
+bool pointInRect(int x1, int y1, int x2, int y2, int px, int py);
+// Polls until no button is held; the last poll stays in `mouse`.
+void waitButtonsReleased();
+// Polls the mouse into `mouse`, `mouseX` and `mouseY`.
+void pollMouse();

@@ -1,0 +1,9 @@
+// Editing by mouse: painting, picking, show-only-this-code and replace-all on
+// a cell, the rubber-band rectangle of map codes, freehand object strokes, and
+// the status line naming the cell under the pointer.
+
+#pragma once
+
+void handleMapPress(int px, int py);
+void editCell(int x, int y);
+void showStatusLine();

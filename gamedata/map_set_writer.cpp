@@ -1,0 +1,3 @@
+// Map set writer (to be written).
+#include "gamedata/map_set.h"
+void writeMapSet() {}

@@ -1,0 +1,130 @@
+// The text console: lines on standard output, and single keys from the
+// terminal in raw mode, always put back as they were.
+
+#include "platform/console.h"
+
+#include <csignal>
+#include <sys/select.h>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+termios savedTerminal;
+volatile sig_atomic_t rawMode = 0;
+
+void leaveRawMode() {
+    if (rawMode) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        rawMode = 0;
+    }
+}
+
+// Ctrl+C at the terminal ends the program like the DOS break key: at once,
+// with nothing stored, but with the terminal as it was.
+void onInterrupt(int signal) {
+    leaveRawMode();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void enterRawMode() {
+    if (rawMode || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    termios raw = savedTerminal;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    rawMode = 1;
+}
+
+int readByte() {
+    unsigned char c;
+    for (;;) {
+        ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n == 1) return c;
+        if (n == 0) return -1;
+    }
+}
+
+// Whether another byte follows at once (the rest of an escape sequence).
+bool byteFollows() {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(STDIN_FILENO, &set);
+    timeval wait{0, 30000};
+    return select(STDIN_FILENO + 1, &set, nullptr, nullptr, &wait) > 0;
+}
+
+int pendingScan = -1;
+
+struct EscapeKey {
+    const char* sequence;
+    int scan;
+};
+// Terminal escape sequences of the keys without a character, by PC scan code.
+const EscapeKey escapeKeys[] = {
+    {"[A", 72},  {"[B", 80},  {"[C", 77},  {"[D", 75},  {"[H", 71},  {"[F", 79},
+    {"[5~", 73}, {"[6~", 81}, {"[2~", 82}, {"[3~", 83}, {"OP", 59},  {"OQ", 60},
+    {"OR", 61},  {"OS", 62},  {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
+    {"[20~", 67}, {"[21~", 68}, {"OH", 71},  {"OF", 79},
+};
+
+} // namespace
+
+void clearScreen() {
+    if (isatty(STDOUT_FILENO)) {
+        std::fputs("\033[2J\033[H", stdout);
+        std::fflush(stdout);
+    }
+}
+
+void writeText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void writeLine(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int readTerminalKey() {
+    if (pendingScan >= 0) {
+        int scan = pendingScan;
+        pendingScan = -1;
+        return scan;
+    }
+    enterRawMode();
+    int c = readByte();
+    if (c == 27 && rawMode && byteFollows()) {
+        char sequence[8];
+        int length = 0;
+        while (length < 7 && byteFollows()) {
+            int next = readByte();
+            if (next < 0) break;
+            sequence[length++] = static_cast<char>(next);
+            if (length > 1 && (next == '~' || (next >= 'A' && next <= 'Z'))) break;
+        }
+        sequence[length] = 0;
+        leaveRawMode();
+        for (const EscapeKey& key : escapeKeys) {
+            if (std::string_view(sequence) == key.sequence) {
+                pendingScan = key.scan;
+                return 0;
+            }
+        }
+        pendingScan = 0; // an unknown sequence reads as an extended key of no use
+        return 0;
+    }
+    leaveRawMode();
+    if (c == '\n') return 13;
+    if (c == 127) return 8;
+    return c;
+}
+
+void restoreTerminal() { leaveRawMode(); }

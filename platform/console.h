@@ -1,0 +1,18 @@
+// The text console before and after the graphics mode: standard output, and
+// single keys from the terminal without Enter.
+
+#pragma once
+
+#include <string_view>
+
+// Clears the terminal; writes nothing when standard output is not a terminal.
+void clearScreen();
+void writeText(std::string_view text);
+void writeLine(std::string_view text);
+
+// One byte from the terminal (or standard input), in raw mode while waiting.
+// Arrow and function keys come as 0 and then their PC scan code. Returns -1
+// at the end of the input.
+int readTerminalKey();
+// Puts the terminal back as it was; safe to call at any time, repeatedly.
+void restoreTerminal();

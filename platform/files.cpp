@@ -1,0 +1,228 @@
+// Files and folders: DOS paths on the host's file system, names matched
+// ignoring case, and host errors turned into DOS error codes.
+
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/process.h"
+
+namespace {
+
+int lastError = 0;
+long writeBudget = -1; // bytes still allowed before writes fail; -1 without limit
+
+struct ErrnoCode {
+    int err, dos;
+};
+// Host errors the program can meet, as the DOS codes of the same failure.
+// Anything else is reported as access denied.
+const ErrnoCode errnoCodes[] = {
+    {ENOENT, 2},  {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},   {EACCES, 5},
+    {EPERM, 5},   {EROFS, 5},    {EEXIST, 5},       {EISDIR, 5},  {ETXTBSY, 5},
+    {EMFILE, 4},  {ENFILE, 4},   {EBADF, 6},        {ENOMEM, 8},  {ENOSPC, 101},
+    {EDQUOT, 101}, {EFBIG, 101}, {EIO, 29},
+};
+
+int dosCodeOf(int err) {
+    for (const ErrnoCode& e : errnoCodes)
+        if (e.err == err) return e.dos;
+    return dosError::accessDenied;
+}
+
+[[noreturn]] void fatalHostError() { runtimeError(dosCodeOf(errno)); }
+
+// Splits "folder/name" at the last slash; the folder of a bare name is ".".
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+std::string driveFolder(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return {};
+    std::string variable = std::string("TILVANE_DRIVE_") + letter;
+    if (const char* folder = std::getenv(variable.c_str()); folder && *folder) return folder;
+    if (letter != 'C') return {};
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string hostPath(std::string_view dosPath) {
+    std::string path;
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        path = driveFolder(dosPath[0]);
+        if (path.empty()) return {};
+        dosPath.remove_prefix(2);
+        if (!dosPath.empty() && dosPath[0] != '\\') path += '/';
+    } else if (dosPath.substr(0, 2) == ".\\") {
+        dosPath.remove_prefix(2);
+    }
+    for (char c : dosPath) path += c == '\\' ? '/' : c;
+    if (path.empty()) return path;
+
+    std::string folder, name;
+    splitPath(path, folder, name);
+    if (name.empty() || access(path.c_str(), F_OK) == 0) return path;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+                path = (folder == "." ? std::string() : folder + (folder == "/" ? "" : "/")) +
+                       entry->d_name;
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    return path;
+}
+
+bool lookUpEntry(std::string_view dosPath, std::string* nameOnDisk) {
+    std::string path = hostPath(dosPath);
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
+    if (nameOnDisk) {
+        std::string folder;
+        splitPath(path, folder, *nameOnDisk);
+    }
+    return true;
+}
+
+int lastFileError() { return lastError; }
+
+bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file) {
+    std::string path = hostPath(dosPath);
+    struct stat st;
+    file.fd = -1;
+    if (path.empty() || stat(path.c_str(), &st) != 0) {
+        lastError = path.empty() ? dosError::pathNotFound : dosCodeOf(errno);
+        return false;
+    }
+    // A folder is no file, and a file without write permission counts as
+    // read-only even for a user the system would let write it.
+    if (S_ISDIR(st.st_mode) || (forWriting && (st.st_mode & 0222) == 0)) {
+        lastError = dosError::accessDenied;
+        return false;
+    }
+    file.fd = open(path.c_str(), forWriting ? O_RDWR : O_RDONLY);
+    lastError = file.fd < 0 ? dosCodeOf(errno) : 0;
+    return file.fd >= 0;
+}
+
+bool tryCreateFile(std::string_view dosPath, FileHandle& file) {
+    std::string path = hostPath(dosPath);
+    file.fd = -1;
+    if (path.empty()) {
+        lastError = dosError::pathNotFound;
+        return false;
+    }
+    if (isDirectory(path)) {
+        lastError = dosError::accessDenied;
+        return false;
+    }
+    file.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    lastError = file.fd < 0 ? dosCodeOf(errno) : 0;
+    return file.fd >= 0;
+}
+
+void seekFile(FileHandle file, uint32_t offset) {
+    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) fatalHostError();
+}
+
+size_t readUpTo(FileHandle file, void* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(file.fd, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fatalHostError();
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void readBytes(FileHandle file, void* buffer, size_t count) {
+    if (readUpTo(file, buffer, count) != count) runtimeError(dosError::shortRead);
+}
+
+size_t writeUpTo(FileHandle file, const void* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        size_t want = count - done;
+        if (writeBudget >= 0) {
+            if (writeBudget == 0) break;
+            want = std::min<size_t>(want, static_cast<size_t>(writeBudget));
+        }
+        ssize_t n = write(file.fd, static_cast<const char*>(buffer) + done, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+        if (n < 0) fatalHostError();
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+        if (writeBudget >= 0) writeBudget -= n;
+    }
+    return done;
+}
+
+void writeBytes(FileHandle file, const void* buffer, size_t count) {
+    if (writeUpTo(file, buffer, count) != count) runtimeError(dosError::shortWrite);
+}
+
+void syncAndClose(FileHandle& file) {
+    if (fsync(file.fd) != 0 && errno != EINVAL) fatalHostError();
+    closeFile(file);
+}
+
+void closeFile(FileHandle& file) {
+    int fd = file.fd;
+    file.fd = -1;
+    if (close(fd) != 0) fatalHostError();
+}
+
+void deleteFile(std::string_view dosPath) {
+    std::string path = hostPath(dosPath);
+    if (path.empty()) runtimeError(dosError::pathNotFound);
+    if (unlink(path.c_str()) != 0) fatalHostError();
+}
+
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+    std::string from = hostPath(fromDosPath), to = hostPath(toDosPath);
+    if (from.empty() || to.empty()) runtimeError(dosError::pathNotFound);
+    if (rename(from.c_str(), to.c_str()) != 0) fatalHostError();
+}
+
+int makeDirectory(std::string_view dosPath) {
+    std::string path = hostPath(dosPath);
+    if (path.empty()) return dosError::pathNotFound;
+    if (mkdir(path.c_str(), 0700) == 0) return 0;
+    // A missing parent folder is a path that does not exist.
+    return errno == ENOENT ? dosError::pathNotFound : dosCodeOf(errno);
+}
+
+void removeDirectory(std::string_view dosPath) {
+    std::string path = hostPath(dosPath);
+    if (path.empty()) runtimeError(dosError::pathNotFound);
+    if (rmdir(path.c_str()) != 0) fatalHostError();
+}
+
+void failWritesAfter(long bytes) { writeBudget = bytes < 0 ? -1 : bytes; }

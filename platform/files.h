@@ -1,0 +1,66 @@
+// Files and folders as the program sees them: DOS-style paths (".\NAME" for
+// the current folder, "C:\DIR\NAME" on a drive letter) mapped onto the host's
+// file system, names matched whatever their case on disk, and the DOS error
+// codes of every failure. Operations named "try..." report their outcome;
+// every other one ends the program with the runtime error on failure.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct FileHandle {
+    int fd = -1;
+};
+
+// DOS error codes used by the program.
+namespace dosError {
+constexpr int fileNotFound = 2, pathNotFound = 3, accessDenied = 5, shortRead = 100,
+              shortWrite = 101, outOfMemory = 203;
+}
+
+// The host path a DOS path stands for. The last part of the path is matched
+// against the folder's entries ignoring case; without a match it stays as
+// written. Returns an empty text for a drive that does not exist.
+std::string hostPath(std::string_view dosPath);
+// The host folder of a drive letter: TILVANE_DRIVE_<LETTER> when set, else
+// the temporary folder for C; empty for every other drive.
+std::string driveFolder(char letter);
+
+// Whether an entry of that name (any kind) exists; gives its name on disk.
+bool lookUpEntry(std::string_view dosPath, std::string* nameOnDisk = nullptr);
+
+// Opens an existing regular file; for writing too when forWriting (a file
+// without write permission then fails, whoever runs the program).
+bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file);
+// Creates the file, or empties it when it exists.
+bool tryCreateFile(std::string_view dosPath, FileHandle& file);
+// The DOS error code of the last failed try...; 0 after a success.
+int lastFileError();
+
+void seekFile(FileHandle file, uint32_t offset);
+// Reads exactly count bytes; a short read is fatal (100).
+void readBytes(FileHandle file, void* buffer, size_t count);
+// Reads up to count bytes and gives how many came.
+size_t readUpTo(FileHandle file, void* buffer, size_t count);
+// Writes exactly count bytes; a short write is fatal (101).
+void writeBytes(FileHandle file, const void* buffer, size_t count);
+// Writes up to count bytes and gives how many went (fewer on a full disk).
+size_t writeUpTo(FileHandle file, const void* buffer, size_t count);
+// Flushes the data to the disk, then closes.
+void syncAndClose(FileHandle& file);
+void closeFile(FileHandle& file);
+
+void deleteFile(std::string_view dosPath);
+// Replaces `to` with `from` in one step.
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// 0 on success, else the DOS code (3 path not found, 5 access denied or
+// already there, others as they come). The folder is readable by its owner only.
+int makeDirectory(std::string_view dosPath);
+void removeDirectory(std::string_view dosPath);
+
+// For tests: every write after the next `bytes` bytes fails as on a full disk.
+// A negative value turns the failure off.
+void failWritesAfter(long bytes);

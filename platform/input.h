@@ -1,0 +1,38 @@
+// Mouse and keyboard services: the pointer and its buttons in screen pixels,
+// the keyboard queue with DOS key codes (0 and then a PC scan code for keys
+// without a character) and the Shift, Ctrl and Alt flags. In the console
+// phase keys come from the terminal; in the graphics phase from the window;
+// in the headless mode everything comes from the input script.
+
+#pragma once
+
+#include <cstdint>
+
+struct MouseState {
+    uint16_t buttons; // bit 0 left, bit 1 right, bit 2 middle
+    int16_t x;        // 0..639
+    int16_t y;        // 0..479
+};
+
+// Bits of shiftState().
+constexpr uint8_t rightShiftBit = 1;
+constexpr uint8_t leftShiftBit = 2;
+constexpr uint8_t ctrlBit = 4;
+constexpr uint8_t altBit = 8;
+
+// PC scan codes of the extended keys the editor knows.
+namespace scanCode {
+constexpr uint8_t altZ = 44, f1 = 59, f10 = 68, home = 71, up = 72, pageUp = 73, left = 75,
+                  right = 77, end = 79, down = 80, pageDown = 81, insert = 82, del = 83;
+}
+
+bool mouseReset();
+void mouseShow();
+void mouseHide();
+// Hides minus shows; the pointer shows while this is 0 or less.
+int mouseHideCount();
+MouseState mouseStatus();
+
+bool keyPressed();
+uint8_t readKey();
+uint8_t shiftState();

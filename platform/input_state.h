@@ -1,0 +1,19 @@
+// The input state a window backend feeds: the key queue, the mouse and the
+// modifier flags. Only the platform layer uses it.
+
+#pragma once
+
+#include <cstdint>
+
+// A key with a character code, or (extended) a key given by its scan code.
+// The queue holds 64 keys; keys arriving while it is full are dropped.
+void queueKey(uint8_t code);
+void queueExtendedKey(uint8_t scan);
+bool keyQueueEmpty();
+
+// The pointer and the buttons held. Presses seen since the last mouse poll
+// are kept, so a click shorter than one poll still reaches the program.
+void setMousePosition(int x, int y);
+void pressMouseButtons(uint16_t bits);
+void releaseMouseButtons(uint16_t bits);
+void setModifiers(uint8_t bits);

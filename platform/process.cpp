@@ -1,0 +1,60 @@
+// The process: command line, memory blocks and the ends of the program.
+
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/screenshot.h"
+
+namespace {
+std::vector<std::string> arguments;
+bool ending = false;
+} // namespace
+
+void setCommandLine(int argc, char** argv) { arguments.assign(argv, argv + argc); }
+
+std::string commandArgument(int n) {
+    return n >= 0 && n < static_cast<int>(arguments.size()) ? arguments[n] : std::string();
+}
+
+uint8_t* allocateBlock(size_t size) {
+    auto* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    if (!block) runtimeError(203);
+    return block;
+}
+
+void releaseBlock(uint8_t*& block) {
+    std::free(block);
+    block = nullptr;
+}
+
+uint32_t largestFreeBlock() {
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    unsigned long long bytes = static_cast<unsigned long long>(pages) * pageSize;
+    return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+void endProgram(int code) {
+    // A failure while ending (the screenshot, say) must not loop back here.
+    if (!ending) {
+        ending = true;
+        if (const char* shot = std::getenv("TILVANE_SCREENSHOT"); shot && *shot)
+            writeScreenPng(shot);
+    }
+    restoreTerminal();
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+void runtimeError(int code) {
+    char line[32];
+    std::snprintf(line, sizeof line, "Runtime error %03d", code);
+    writeLine(line);
+    endProgram(code);
+}

@@ -1,0 +1,14 @@
+// The window backend, seen from the rest of the platform layer. The SDL2
+// window implements it for the editor; a stand-in without a window serves
+// tests and tools, which only ever run headless.
+
+#pragma once
+
+#include <cstdint>
+
+void windowOpen();
+void windowClose();
+// Takes the window's pending events into the input state, and shows the
+// screen when it changed. With mayWait, sleeps until something happens (or a
+// short time passes) when nothing is pending.
+void windowPoll(bool mayWait);

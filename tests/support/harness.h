@@ -1,0 +1,47 @@
+// Test harness: temporary game folders, runs of the real tilvane program with
+// a headless input script, and the screenshots it writes.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+struct TempFolder {
+    std::string path;
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+std::vector<std::string> folderEntries(const std::string& path);
+
+// Copies the shipped "mapdata.sod" and "objdata.sod" into a folder.
+void copyElementFiles(const std::string& folder);
+// Copies the demo map set (made by make_sample in the build folder) into a folder.
+void copyDemoMapSet(const std::string& folder);
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // standard output and standard error
+    std::vector<uint8_t> screen; // 640x480 palette indices of the final screenshot, if any
+    uint8_t pixel(int x, int y) const { return screen.at(static_cast<size_t>(y) * 640 + x); }
+};
+
+// Runs tilvane in `folder` with the script text as TILVANE_INPUT; the swap
+// drive C is a folder of its own inside `folder`/.drive-c unless the
+// environment list sets TILVANE_DRIVE_C. `environment` holds NAME=VALUE
+// entries added for the run; `arguments` follow the program's name.
+RunResult runTilvane(const std::string& folder, const std::string& script,
+                     const std::vector<std::string>& arguments = {},
+                     const std::vector<std::string>& environment = {});
+
+// The palette indices of a PNG written by the program (640x480, paletted).
+std::vector<uint8_t> readScreenPng(const std::string& path);
