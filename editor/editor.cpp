@@ -2,6 +2,7 @@
 #include "editor/editor.h"
 #include "gamedata/map_set.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/process.h"
 #include "levelstore/level_store.h"
 bool quitRequested;
@@ -16,9 +17,19 @@ void runEditor() {
     endProgram(0);
 }
 void promptSave() {}
-void clearMapArea() {}
+void clearMapArea() {
+    setFillStyle(1, 0);
+    fillBar(6, 6, 454, 454);
+}
 bool pointInRect(int x1, int y1, int x2, int y2, int px, int py) {
     return x1 <= px && px <= x2 && y1 <= py && py <= y2;
 }
-void waitButtonsReleased() {}
-void pollMouse() {}
+void pollMouse() {
+    mouse = mouseStatus();
+    mouseX = mouse.x;
+    mouseY = mouse.y;
+}
+void waitButtonsReleased() {
+    do pollMouse();
+    while (mouse.buttons != 0);
+}
