@@ -1,34 +1,325 @@
-// Editor loop (to be written).
+// The editor's main sequence: startup on the console, the editor screen, the
+// map set parked in the swap space, then the level loop with the command loop
+// inside it, and at the end the save, the purge and the closing notice.
+
 #include "editor/editor.h"
+
+#include <string>
+
+#include "editor/legend.h"
+#include "editor/map_view.h"
+#include "editor/mouse_edit.h"
+#include "editor/prompts.h"
+#include "editor/room_fill.h"
+#include "editor/statistics.h"
+#include "gamedata/element_tables.h"
 #include "gamedata/map_set.h"
+#include "levelstore/clipboard.h"
+#include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "levelstore/level_store.h"
-bool quitRequested;
+
+bool quitRequested = false;
 char saveChoice = ' ';
 MouseState mouse;
-int16_t mouseX, mouseY, lastMouseX, lastMouseY, cellX, cellY, shownCellX, shownCellY;
-bool debugMode() { return false; }
+int16_t mouseX, mouseY;
+int16_t lastMouseX, lastMouseY;
+int16_t cellX, cellY;
+int16_t shownCellX, shownCellY;
+
+namespace {
+
+// The command loop ends after the extended Up or Down key.
+bool levelStepped = false;
+
+void clearStatusArea() {
+    setFillStyle(1, 0);
+    fillBar(200, 458, 460, 480);
+}
+
+void stepLevel(int step) {
+    storeLevel(currentLevel);
+    currentLevel += step;
+    resetFilters();
+    levelStepped = true;
+}
+
+void quitCommand() {
+    clearStatusArea();
+    promptSave();
+    if (saveChoice == 'X') {
+        clearMapArea();
+        redrawMap();
+        return;
+    }
+    quitRequested = true;
+    storeLevel(currentLevel);
+}
+
+void fullHelpCommand() {
+    clearStatusArea();
+    showFullHelp();
+}
+
+void heapReportCommand() {
+    if (!debugMode()) return;
+    clearStatusArea();
+    showHeapReport(99);
+    redrawMap();
+}
+
+void levelNameCommand() {
+    clearStatusArea();
+    promptLevelName();
+}
+
+void clearCommand() {
+    clearLevel(legendMode == LegendMode::map ? leftMapValue : 108);
+}
+
+void switchLegendCommand() {
+    if (legendMode == LegendMode::map)
+        showObjectLegend();
+    else
+        showMapLegend();
+}
+
+struct ExtendedKey {
+    uint8_t code;
+    void (*action)();
+};
+const ExtendedKey extendedKeys[] = {
+    {scanCode::up, [] { stepLevel(+1); }},
+    {scanCode::down, [] { stepLevel(-1); }},
+    {scanCode::left,
+     [] {
+         activeButton = MouseButton::left;
+         showButtonValue();
+     }},
+    {scanCode::right,
+     [] {
+         activeButton = MouseButton::right;
+         showButtonValue();
+     }},
+    {scanCode::pageUp, scrollLegendUp},
+    {scanCode::pageDown, scrollLegendDown},
+    {scanCode::f1, fullHelpCommand},
+    {scanCode::f10, heapReportCommand},
+    {scanCode::altZ, [] { roomFillCommand(FillMode::ALL); }},
+};
+
+struct NormalKey {
+    const char* keys; // the characters that give the command
+    void (*action)(uint8_t key);
+};
+const NormalKey normalKeys[] = {
+    {"123456#$%", [](uint8_t key) { selectCategories(static_cast<char>(key)); }},
+    {"Aa", [](uint8_t) { showAllObjects(); }},
+    {"Cc", [](uint8_t) { clearCommand(); }},
+    {"Ee", [](uint8_t) { exchangeCommand(); }},
+    {"Ff", [](uint8_t) { toggleFloor(); }},
+    {"Mm", [](uint8_t) { memorizeCommand(); }},
+    {"Nn", [](uint8_t) { levelNameCommand(); }},
+    {"Oo", [](uint8_t) { toggleObjects(); }},
+    {"Qq", [](uint8_t) { quitCommand(); }},
+    {"Rr", [](uint8_t) { readFloorCommand(); }},
+    {"Ss", [](uint8_t) { toggleStatsHelp(); }},
+    {"Tt", [](uint8_t) { transferCommand(); }},
+    {"Ww", [](uint8_t) { writeFloorCommand(); }},
+    {"Zz", [](uint8_t) { roomFillCommand(FillMode::SELECT); }},
+    {" ", [](uint8_t) { switchLegendCommand(); }},
+};
+
+void dispatchKey() {
+    uint8_t code = readKey();
+    if (code == 0) {
+        code = readKey();
+        for (const ExtendedKey& key : extendedKeys)
+            if (key.code == code) key.action();
+        return;
+    }
+    for (const NormalKey& key : normalKeys)
+        if (std::string_view(key.keys).find(static_cast<char>(code)) != std::string_view::npos)
+            key.action(code);
+}
+
+struct ButtonZone {
+    int x1, y1, x2, y2;
+    void (*action)();
+};
+// Tested in this order, each with the pointer where the press left it.
+const ButtonZone buttonZones[] = {
+    {464, 355, 506, 378, showMapLegend},
+    {509, 355, 546, 378, showObjectLegend},
+    {549, 355, 576, 378, scrollLegendUp},
+    {579, 355, 637, 378, scrollLegendDown},
+};
+
+bool inMapArea(int x, int y) {
+    return pointInRect(6, 6, 453, 453, x, y);
+}
+
+void handleButtons() {
+    if (inMapArea(mouseX, mouseY)) {
+        mouseHide();
+        do {
+            handleMapPress(mouseX, mouseY);
+            pollMouse();
+        } while (inMapArea(mouseX, mouseY) && mouse.buttons != 0);
+        mouseShow();
+        drawStatistics();
+    }
+    for (const ButtonZone& zone : buttonZones)
+        if (pointInRect(zone.x1, zone.y1, zone.x2, zone.y2, mouseX, mouseY)) zone.action();
+}
+
+void updateStatusArea() {
+    if (inMapArea(mouseX, mouseY)) {
+        cellX = static_cast<int16_t>((mouseX - 6) / 7);
+        cellY = static_cast<int16_t>((mouseY - 6) / 7);
+        if (cellX != shownCellX || cellY != shownCellY) {
+            showStatusLine();
+            shownCellX = cellX;
+            shownCellY = cellY;
+        }
+    } else {
+        mouseHide();
+        clearStatusArea();
+        mouseShow();
+    }
+}
+
+// One pass of the command loop; gives false when the loop ends.
+bool commandPass() {
+    pollMouse();
+    if (mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0)
+        return true;
+    lastMouseX = mouseX;
+    lastMouseY = mouseY;
+    if (mouse.buttons != 0) handleButtons();
+    if (pointInRect(464, 2, 637, 350, mouseX, mouseY)) pickFromLegend();
+    updateStatusArea();
+    levelStepped = false;
+    if (keyPressed()) {
+        mouseHide();
+        dispatchKey();
+        mouseShow();
+    }
+    return !quitRequested && !levelStepped;
+}
+
+void buildScreen() {
+    blankScreen();
+    clearMapArea();
+    setFillStyle(1, 0);
+    fillBar(465, 2, 637, 352);
+    fillBar(465, 355, 637, 378);
+    drawFrames(7);
+    setColour(15);
+    outTextAt(469, 364, " MAP  OBJ  UP  DOWN");
+    legendTop = 0;
+    legendMode = LegendMode::map;
+    activeButton = MouseButton::left;
+    leftMapValue = rightMapValue = static_cast<int16_t>(mapLegend[0]);
+    leftObjectValue = rightObjectValue = static_cast<int16_t>(objectLegend[0]);
+    drawLegend(0, 25);
+    unblankScreen();
+}
+
+void enterLevel() {
+    mouseHide();
+    loadLevel(currentLevel);
+    clearMapArea();
+    setFillStyle(1, 0);
+    fillBar(0, 458, 460, 480);
+    showLevelName();
+    redrawMap();
+    showButtonValue();
+    lastMouseX = 0;
+    lastMouseY = 0;
+    mouseShow();
+}
+
+[[noreturn]] void exitSequence() {
+    closeGraphics();
+    if (saveChoice == 'Y') {
+        writeText("Writing map file ");
+        writeMapSet();
+    }
+    purgeSwapSpace();
+    writeLine("");
+    clearScreen();
+    writeLine(std::string("Tilvane ") + programVersion +
+              " - the map set editor for Spear of Destiny");
+    endProgram(0);
+}
+
+} // namespace
+
+bool debugMode() {
+    return upperCase(commandArgument(3)) == "DEBUG";
+}
+
 void runEditor() {
     clearScreen();
     startUp();
-    purgeSwapSpace();
-    endProgram(0);
+    initGraphics();
+    mouseReset();
+    showObjects = true;
+    showFloor = true;
+    statsVisible = false;
+    clipboardFull = false;
+    resetFilters();
+    buildScreen();
+    drawHelpSummary();
+    readMapSet();
+    currentLevel = 1;
+    quitRequested = false;
+    mouseShow();
+
+    for (;;) {
+        enterLevel();
+        while (commandPass()) {}
+        if (currentLevel == 0) currentLevel = levelCount;
+        if (currentLevel == levelCount + 1) currentLevel = 1;
+        if (quitRequested) exitSequence();
+    }
 }
-void promptSave() {}
+
+void promptSave() {
+    saveChoice = ' ';
+    clearMapArea();
+    drawFrames(12);
+    setColour(14);
+    outTextAt(6, 6, "Save the current levels to disk? (Y/N) ");
+    outTextAt(6, 26, "(Hit ESC to return to the editor)  ");
+    while (saveChoice == ' ') {
+        uint8_t key = waitForKey();
+        if (key == 'Y' || key == 'y')
+            saveChoice = 'Y';
+        else if (key == 'N' || key == 'n')
+            saveChoice = 'N';
+        else if (key == 27)
+            saveChoice = 'X';
+    }
+}
+
 void clearMapArea() {
     setFillStyle(1, 0);
     fillBar(6, 6, 454, 454);
 }
+
 bool pointInRect(int x1, int y1, int x2, int y2, int px, int py) {
     return x1 <= px && px <= x2 && y1 <= py && py <= y2;
 }
+
 void pollMouse() {
     mouse = mouseStatus();
     mouseX = mouse.x;
     mouseY = mouse.y;
 }
+
 void waitButtonsReleased() {
     do pollMouse();
     while (mouse.buttons != 0);

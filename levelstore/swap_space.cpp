@@ -21,7 +21,9 @@ std::string swapDir;
 
 namespace {
 
-bool isLetter(uint8_t key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
+bool isLetter(uint8_t key) {
+    return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+}
 
 } // namespace
 
@@ -55,9 +57,13 @@ void promptSwapDrive() {
     }
 }
 
-std::string swapFileName(int level) { return swapDir + "\\SWAPFILE.L" + std::to_string(level); }
+std::string swapFileName(int level) {
+    return swapDir + "\\SWAPFILE.L" + std::to_string(level);
+}
 
-void showFloorWriteError() { outTextAt(6, 56, "Error writing floor file."); }
+void showFloorWriteError() {
+    outTextAt(6, 56, "Error writing floor file.");
+}
 
 void releaseLevelBlocks(int level) {
     for (int k = 2; k >= 0; --k) {

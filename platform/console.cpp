@@ -4,8 +4,8 @@
 #include "platform/console.h"
 
 #include <csignal>
-#include <sys/select.h>
 #include <cstdio>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -67,10 +67,10 @@ struct EscapeKey {
 };
 // Terminal escape sequences of the keys without a character, by PC scan code.
 const EscapeKey escapeKeys[] = {
-    {"[A", 72},  {"[B", 80},  {"[C", 77},  {"[D", 75},  {"[H", 71},  {"[F", 79},
-    {"[5~", 73}, {"[6~", 81}, {"[2~", 82}, {"[3~", 83}, {"OP", 59},  {"OQ", 60},
-    {"OR", 61},  {"OS", 62},  {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
-    {"[20~", 67}, {"[21~", 68}, {"OH", 71},  {"OF", 79},
+    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},   {"[F", 79},
+    {"[5~", 73},  {"[6~", 81},  {"[2~", 82},  {"[3~", 83},  {"OP", 59},   {"OQ", 60},
+    {"OR", 61},   {"OS", 62},   {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
+    {"[20~", 67}, {"[21~", 68}, {"OH", 71},   {"OF", 79},
 };
 
 } // namespace
@@ -127,4 +127,6 @@ int readTerminalKey() {
     return c;
 }
 
-void restoreTerminal() { leaveRawMode(); }
+void restoreTerminal() {
+    leaveRawMode();
+}

@@ -50,9 +50,13 @@ void closeGraphics() {
     if (!scriptActive()) windowClose();
 }
 
-bool graphicsActive() { return graphicsOn; }
+bool graphicsActive() {
+    return graphicsOn;
+}
 
-void setColour(int colour) { drawColour = static_cast<uint8_t>(colour & 15); }
+void setColour(int colour) {
+    drawColour = static_cast<uint8_t>(colour & 15);
+}
 
 void setLineStyle() {}
 
@@ -128,7 +132,9 @@ void unblankScreen() {
     ++screenGeneration;
 }
 
-bool screenBlanked() { return blanked; }
+bool screenBlanked() {
+    return blanked;
+}
 
 uint8_t pixelAt(int x, int y) {
     if (x < 0 || x >= screenWidth || y < 0 || y >= screenHeight) return 0;

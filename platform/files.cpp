@@ -25,10 +25,9 @@ struct ErrnoCode {
 // Host errors the program can meet, as the DOS codes of the same failure.
 // Anything else is reported as access denied.
 const ErrnoCode errnoCodes[] = {
-    {ENOENT, 2},  {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},   {EACCES, 5},
-    {EPERM, 5},   {EROFS, 5},    {EEXIST, 5},       {EISDIR, 5},  {ETXTBSY, 5},
-    {EMFILE, 4},  {ENFILE, 4},   {EBADF, 6},        {ENOMEM, 8},  {ENOSPC, 101},
-    {EDQUOT, 101}, {EFBIG, 101}, {EIO, 29},
+    {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},    {EACCES, 5},  {EPERM, 5},
+    {EROFS, 5},  {EEXIST, 5},  {EISDIR, 5},       {ETXTBSY, 5},  {EMFILE, 4},  {ENFILE, 4},
+    {EBADF, 6},  {ENOMEM, 8},  {ENOSPC, 101},     {EDQUOT, 101}, {EFBIG, 101}, {EIO, 29},
 };
 
 int dosCodeOf(int err) {
@@ -37,7 +36,9 @@ int dosCodeOf(int err) {
     return dosError::accessDenied;
 }
 
-[[noreturn]] void fatalHostError() { runtimeError(dosCodeOf(errno)); }
+[[noreturn]] void fatalHostError() {
+    runtimeError(dosCodeOf(errno));
+}
 
 // Splits "folder/name" at the last slash; the folder of a bare name is ".".
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -108,7 +109,9 @@ bool lookUpEntry(std::string_view dosPath, std::string* nameOnDisk) {
     return true;
 }
 
-int lastFileError() { return lastError; }
+int lastFileError() {
+    return lastError;
+}
 
 bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file) {
     std::string path = hostPath(dosPath);
@@ -225,4 +228,6 @@ void removeDirectory(std::string_view dosPath) {
     if (rmdir(path.c_str()) != 0) fatalHostError();
 }
 
-void failWritesAfter(long bytes) { writeBudget = bytes < 0 ? -1 : bytes; }
+void failWritesAfter(long bytes) {
+    writeBudget = bytes < 0 ? -1 : bytes;
+}

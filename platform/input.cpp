@@ -54,7 +54,9 @@ bool sameState(const MouseState& a, const MouseState& b) {
 
 } // namespace
 
-void queueKey(uint8_t code) { pushCode(code); }
+void queueKey(uint8_t code) {
+    pushCode(code);
+}
 
 void queueExtendedKey(uint8_t scan) {
     if (keyCount <= keyQueueSize - 2) {
@@ -63,7 +65,9 @@ void queueExtendedKey(uint8_t scan) {
     }
 }
 
-bool keyQueueEmpty() { return keyCount == 0; }
+bool keyQueueEmpty() {
+    return keyCount == 0;
+}
 
 void setMousePosition(int x, int y) {
     pointerX = x < 0 ? 0 : x > screenWidth - 1 ? screenWidth - 1 : x;
@@ -75,18 +79,28 @@ void pressMouseButtons(uint16_t bits) {
     pressedSincePoll |= bits;
 }
 
-void releaseMouseButtons(uint16_t bits) { heldButtons &= static_cast<uint16_t>(~bits); }
+void releaseMouseButtons(uint16_t bits) {
+    heldButtons &= static_cast<uint16_t>(~bits);
+}
 
-void setModifiers(uint8_t bits) { modifiers = bits; }
+void setModifiers(uint8_t bits) {
+    modifiers = bits;
+}
 
 bool mouseReset() {
     hideCount = 1; // the driver starts with the pointer hidden
     return true;
 }
 
-void mouseShow() { --hideCount; }
-void mouseHide() { ++hideCount; }
-int mouseHideCount() { return hideCount; }
+void mouseShow() {
+    --hideCount;
+}
+void mouseHide() {
+    ++hideCount;
+}
+int mouseHideCount() {
+    return hideCount;
+}
 
 MouseState mouseStatus() {
     if (scriptActive()) return scriptMouseStatus();

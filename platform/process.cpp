@@ -15,7 +15,9 @@ std::vector<std::string> arguments;
 bool ending = false;
 } // namespace
 
-void setCommandLine(int argc, char** argv) { arguments.assign(argv, argv + argc); }
+void setCommandLine(int argc, char** argv) {
+    arguments.assign(argv, argv + argc);
+}
 
 std::string commandArgument(int n) {
     return n >= 0 && n < static_cast<int>(arguments.size()) ? arguments[n] : std::string();

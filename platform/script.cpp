@@ -34,12 +34,12 @@ struct NamedKey {
     bool extended;
 };
 const NamedKey namedKeys[] = {
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Backspace", 8, false}, {"Space", 32, false},
-    {"Tab", 9, false},    {"Up", 72, true},     {"Down", 80, true},      {"Left", 75, true},
-    {"Right", 77, true},  {"PgUp", 73, true},   {"PgDn", 81, true},      {"Home", 71, true},
-    {"End", 79, true},    {"Ins", 82, true},    {"Del", 83, true},       {"F1", 59, true},
-    {"F2", 60, true},     {"F3", 61, true},     {"F4", 62, true},        {"F5", 63, true},
-    {"F6", 64, true},     {"F7", 65, true},     {"F8", 66, true},        {"F9", 67, true},
+    {"Enter", 13, false}, {"Esc", 27, false}, {"Backspace", 8, false}, {"Space", 32, false},
+    {"Tab", 9, false},    {"Up", 72, true},   {"Down", 80, true},      {"Left", 75, true},
+    {"Right", 77, true},  {"PgUp", 73, true}, {"PgDn", 81, true},      {"Home", 71, true},
+    {"End", 79, true},    {"Ins", 82, true},  {"Del", 83, true},       {"F1", 59, true},
+    {"F2", 60, true},     {"F3", 61, true},   {"F4", 62, true},        {"F5", 63, true},
+    {"F6", 64, true},     {"F7", 65, true},   {"F8", 66, true},        {"F9", 67, true},
     {"F10", 68, true},
 };
 
@@ -81,7 +81,8 @@ bool parseKey(const std::string& word, Event& event) {
             return true;
         }
     }
-    if (word.size() == 5 && word.compare(0, 4, "Alt+") == 0 && std::isalpha((unsigned char)word[4])) {
+    if (word.size() == 5 && word.compare(0, 4, "Alt+") == 0 &&
+        std::isalpha((unsigned char)word[4])) {
         event.code = letterScanCodes[std::toupper((unsigned char)word[4]) - 'A'];
         event.extended = true;
         return true;
@@ -126,7 +127,8 @@ void parseLine(int lineNumber, const std::string& line) {
 
     Event event{};
     if (verb == "key") {
-        if (args.size() != 1 || !parseKey(args[0], event)) scriptError(lineNumber, line, "unknown key");
+        if (args.size() != 1 || !parseKey(args[0], event))
+            scriptError(lineNumber, line, "unknown key");
         events.push_back(event);
     } else if (verb == "text") {
         for (char c : rest) {
@@ -219,14 +221,18 @@ void useInputScript(const char* text) {
     parseScript(in);
 }
 
-bool scriptActive() { return active; }
+bool scriptActive() {
+    return active;
+}
 
 MouseState scriptMouseStatus() {
     settle();
     while (position < events.size() &&
            (events[position].kind == Kind::shot || events[position].kind == Kind::mods)) {
-        if (events[position].kind == Kind::shot) takeShot(events[position]);
-        else modifiers = events[position].mods;
+        if (events[position].kind == Kind::shot)
+            takeShot(events[position]);
+        else
+            modifiers = events[position].mods;
         advance();
     }
     if (position >= events.size()) scriptEnded("input script ended");
@@ -264,9 +270,12 @@ uint8_t scriptReadKey() {
     }
     while (position < events.size() && events[position].kind != Kind::key) {
         const Event& event = events[position];
-        if (event.kind == Kind::mouse) mouse = event.mouse;
-        else if (event.kind == Kind::mods) modifiers = event.mods;
-        else if (event.kind == Kind::shot) takeShot(event);
+        if (event.kind == Kind::mouse)
+            mouse = event.mouse;
+        else if (event.kind == Kind::mods)
+            modifiers = event.mods;
+        else if (event.kind == Kind::shot)
+            takeShot(event);
         advance();
     }
     if (position >= events.size()) scriptEnded("input script ended");

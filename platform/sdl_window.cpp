@@ -1,5 +1,263 @@
-// SDL window (to be written).
+// The SDL2 window: shows the screen array at the largest whole-number scale
+// that fits, with black bars around the 4:3 picture; turns SDL's events into
+// DOS key codes, pointer positions in screen pixels and modifier flags; and
+// sleeps in one place while nothing happens.
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/input_state.h"
 #include "platform/window.h"
-void windowOpen() {}
-void windowClose() {}
-void windowPoll(bool) {}
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+uint32_t shownGeneration = ~0u;
+bool shownBlanked = false;
+int shownPointer = -1; // 1 shown, 0 hidden, -1 not yet set
+bool mustShow = true;
+uint64_t lastPump = 0, lastShow = 0;
+bool dropNextText = false; // the text event of a key already given as a code
+
+// Pumping events is cheap but not free: drawing loops that test for a key
+// after every cell pump at most this often. The picture follows at least
+// twice per frame while drawing goes on.
+constexpr uint64_t pumpInterval = 4, showInterval = 8;
+constexpr int waitTimeout = 250;
+
+int (*previousErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL's wake-up message for a waiting event loop can reach the X server after
+// the window is gone; Xlib's default handler would end the process for it.
+int ignoreStaleWindowErrors(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
+struct ScanKey {
+    SDL_Scancode sdl;
+    uint8_t pc;
+};
+// Keys without a character, as the PC scan codes that follow the 0.
+const ScanKey extendedKeys[] = {
+    {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81},
+    {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_END, 79},    {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},     {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},     {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},     {SDL_SCANCODE_F7, 65},     {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},     {SDL_SCANCODE_F10, 68},    {SDL_SCANCODE_F11, 133},
+    {SDL_SCANCODE_F12, 134},   {SDL_SCANCODE_KP_8, 72},   {SDL_SCANCODE_KP_2, 80},
+};
+
+// Keys whose character SDL gives no text event for.
+const ScanKey controlKeys[] = {
+    {SDL_SCANCODE_RETURN, 13},   {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_ESCAPE, 27},
+    {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_TAB, 9},
+};
+
+// PC scan codes of the letters A..Z, for Alt with a letter.
+const uint8_t letterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+uint8_t modifierBits(SDL_Keymod mod) {
+    uint8_t bits = 0;
+    if (mod & KMOD_RSHIFT) bits |= rightShiftBit;
+    if (mod & KMOD_LSHIFT) bits |= leftShiftBit;
+    if (mod & KMOD_CTRL) bits |= ctrlBit;
+    if (mod & KMOD_ALT) bits |= altBit;
+    return bits;
+}
+
+uint16_t buttonBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+void toggleFullScreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mustShow = true;
+}
+
+void handleKeyDown(const SDL_KeyboardEvent& key) {
+    SDL_Scancode scan = key.keysym.scancode;
+    bool alt = key.keysym.mod & KMOD_ALT, ctrl = key.keysym.mod & KMOD_CTRL;
+    if (alt && (scan == SDL_SCANCODE_RETURN || scan == SDL_SCANCODE_KP_ENTER)) {
+        toggleFullScreen();
+        dropNextText = true;
+        return;
+    }
+    for (const ScanKey& k : extendedKeys)
+        if (k.sdl == scan) return queueExtendedKey(k.pc);
+    for (const ScanKey& k : controlKeys)
+        if (k.sdl == scan) return queueKey(k.pc);
+    SDL_Keycode sym = key.keysym.sym;
+    if (sym >= SDLK_a && sym <= SDLK_z && (alt || ctrl)) {
+        // Alt with a letter has no character: it gives 0 and the letter's scan code.
+        if (alt)
+            queueExtendedKey(letterScanCodes[sym - SDLK_a]);
+        else
+            queueKey(static_cast<uint8_t>(sym - SDLK_a + 1));
+        dropNextText = true;
+    }
+}
+
+void handleText(const char* text) {
+    if (dropNextText) {
+        dropNextText = false;
+        return;
+    }
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        if (*c >= 32 && *c < 127) queueKey(*c);
+}
+
+void handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: queueKey('q'); break; // closing the window asks the save question
+    case SDL_MOUSEMOTION: setMousePosition(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+        setMousePosition(event.button.x, event.button.y);
+        pressMouseButtons(buttonBit(event.button.button));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        setMousePosition(event.button.x, event.button.y);
+        releaseMouseButtons(buttonBit(event.button.button));
+        break;
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: handleText(event.text.text); break;
+    case SDL_WINDOWEVENT: mustShow = true; break;
+    default: break;
+    }
+    setModifiers(modifierBits(SDL_GetModState()));
+}
+
+void showScreen() {
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < screenHeight; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < screenWidth; ++x) {
+                const uint8_t* rgb = vgaPalette[screenBlanked() ? 0 : screenPixels[y][x]];
+                row[x] = 0xFF000000u | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+            }
+        }
+        SDL_UnlockTexture(texture);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    shownGeneration = screenGeneration;
+    shownBlanked = screenBlanked();
+    mustShow = false;
+    lastShow = SDL_GetTicks64();
+}
+
+// The pointer follows the hide count as it stands when the picture is shown,
+// so the many brief hide/show pairs around drawing never flicker.
+void showPointer() {
+    int visible = mouseHideCount() <= 0 ? 1 : 0;
+    if (visible != shownPointer) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        shownPointer = visible;
+    }
+}
+
+void showIfChanged(bool now) {
+    bool changed =
+        mustShow || shownGeneration != screenGeneration || shownBlanked != screenBlanked();
+    if (changed && (now || SDL_GetTicks64() - lastShow >= showInterval)) showScreen();
+    showPointer();
+}
+
+int largestScaleThatFits() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    // Leave room for the window's frame.
+    int scale = std::min((bounds.w - 16) / screenWidth, (bounds.h - 48) / screenHeight);
+    return scale < 1 ? 1 : scale;
+}
+
+} // namespace
+
+void windowOpen() {
+    if (window) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    previousErrorHandler = XSetErrorHandler(ignoreStaleWindowErrors);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Cannot start the display: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    char folder[1024];
+    std::string title = "Tilvane - ";
+    title += getcwd(folder, sizeof folder) ? folder : "?";
+    int scale = largestScaleThatFits();
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_SetWindowMinimumSize(window, screenWidth, screenHeight);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "Cannot draw in the window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_RenderSetLogicalSize(renderer, screenWidth, screenHeight);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                screenWidth, screenHeight);
+    SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    SDL_StartTextInput();
+    showScreen();
+}
+
+// The window is hidden rather than torn down: the process ends soon after,
+// and nothing of SDL's can then reach a window that is gone.
+void windowClose() {
+    if (window) SDL_HideWindow(window);
+    SDL_PumpEvents();
+}
+
+void windowPoll(bool mayWait) {
+    if (!window) return;
+    uint64_t now = SDL_GetTicks64();
+    if (!mayWait && now - lastPump < pumpInterval) return;
+    lastPump = now;
+    SDL_Event event;
+    bool handled = false;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+        handled = true;
+    }
+    showIfChanged(mayWait);
+    if (mayWait && !handled && SDL_WaitEventTimeout(&event, waitTimeout)) {
+        handleEvent(event);
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        showIfChanged(true);
+    }
+}

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <png.h>
@@ -47,7 +47,9 @@ std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
-bool fileExists(const std::string& path) { return fs::exists(path); }
+bool fileExists(const std::string& path) {
+    return fs::exists(path);
+}
 
 std::vector<std::string> folderEntries(const std::string& path) {
     std::vector<std::string> names;
@@ -120,7 +122,8 @@ std::vector<uint8_t> readScreenPng(const std::string& path) {
     png_init_io(png, in);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+        png_get_bit_depth(png, info) != 8)
         throw std::runtime_error("not an 8-bit paletted PNG");
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
     for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width, nullptr);

@@ -30,7 +30,7 @@ void copyDemoMapSet(const std::string& folder);
 
 struct RunResult {
     int exitCode = -1;
-    std::string output; // standard output and standard error
+    std::string output;          // standard output and standard error
     std::vector<uint8_t> screen; // 640x480 palette indices of the final screenshot, if any
     uint8_t pixel(int x, int y) const { return screen.at(static_cast<size_t>(y) * 640 + x); }
 };
