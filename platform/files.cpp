@@ -88,8 +88,13 @@ std::string hostPath(std::string_view dosPath) {
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-                path = (folder == "." ? std::string() : folder + (folder == "/" ? "" : "/")) +
-                       entry->d_name;
+                if (folder == ".")
+                    path.clear();
+                else if (folder != "/")
+                    path = folder + '/';
+                else
+                    path = "/";
+                path.append(entry->d_name);
                 break;
             }
         }
