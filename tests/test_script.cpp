@@ -1,0 +1,120 @@
+// The headless input script: the order in which keys, mouse states, modifiers,
+// idles and shots reach the program, and the ends of a script.
+
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/script.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(InputScript, KeysWaitUntilReadAndExtendedKeysComeInTwoCodes) {
+    useInputScript("key a\nkey Up\nkey Alt+z\nkey F10\ntext #$ x\nkey Esc\nkey Enter\nkey Space\n");
+    const uint8_t expected[] = {'a', 0, 72, 0, 44, 0, 68, '#', '$', ' ', 'x', 27, 13, 32};
+    for (uint8_t code : expected) {
+        EXPECT_TRUE(keyPressed());
+        EXPECT_TRUE(keyPressed()); // asking again does not consume it
+        EXPECT_EQ(readKey(), code);
+    }
+    EXPECT_FALSE(keyPressed());
+}
+
+TEST(InputScript, MouseLinesMoveOnAfterOnePollAndIdleHolds) {
+    useInputScript("mouse 10 20 1\nidle 2\nmouse 30 40\nkey q\n");
+    MouseState s = mouseStatus();
+    EXPECT_EQ(s.buttons, 1);
+    EXPECT_EQ(s.x, 10);
+    EXPECT_EQ(s.y, 20);
+    EXPECT_FALSE(keyPressed());
+    mouseStatus();
+    mouseStatus(); // the two idle polls
+    EXPECT_FALSE(keyPressed());
+    s = mouseStatus();
+    EXPECT_EQ(s.buttons, 0);
+    EXPECT_EQ(s.x, 30);
+    EXPECT_TRUE(keyPressed());
+    // While a key waits the mouse state holds.
+    s = mouseStatus();
+    EXPECT_EQ(s.x, 30);
+    EXPECT_EQ(readKey(), 'q');
+}
+
+TEST(InputScript, WaitingForAKeyLetsMouseAndModsLinesTakeEffect) {
+    useInputScript("mouse 5 6 2\nmods lshift+ctrl\nidle 9\nkey z\nmods none\n");
+    EXPECT_EQ(readKey(), 'z');
+    EXPECT_EQ(shiftState(), 0); // the mods after the key took effect as soon as it was read
+    useInputScript("mouse 5 6 2\nmods lshift+ctrl\nkey z\nidle 5\n");
+    EXPECT_EQ(readKey(), 'z');
+    EXPECT_EQ(shiftState(), leftShiftBit | ctrlBit);
+    MouseState s = scriptMouseStatus();
+    EXPECT_EQ(s.buttons, 2);
+    EXPECT_EQ(s.x, 5);
+}
+
+TEST(InputScript, ModsTakeEffectAtOnce) {
+    useInputScript("mods rshift+alt\nmouse 1 1\n");
+    EXPECT_EQ(shiftState(), rightShiftBit | altBit);
+}
+
+TEST(InputScript, ShotIsTakenAtTheNextMousePoll) {
+    TempFolder folder;
+    const std::string shot = folder.file("shot.png");
+    useInputScript(("key a\nshot " + shot + "\nmouse 1 1\n").c_str());
+    putPixel(3, 4, 12);
+    EXPECT_EQ(readKey(), 'a');
+    putPixel(5, 6, 9); // drawn by the key, before the poll
+    EXPECT_FALSE(fileExists(shot));
+    mouseStatus();
+    auto pixels = readScreenPng(shot);
+    ASSERT_EQ(pixels.size(), 640u * 480u);
+    EXPECT_EQ(pixels[4 * 640 + 3], 12);
+    EXPECT_EQ(pixels[6 * 640 + 5], 9);
+}
+
+TEST(InputScript, EndsTheRunWhenUsedUp) {
+    EXPECT_EXIT(
+        {
+            useInputScript("key a\n");
+            readKey();
+            readKey();
+        },
+        ::testing::ExitedWithCode(scriptEndedExitCode), "");
+    EXPECT_EXIT(
+        {
+            useInputScript("mouse 1 1\n");
+            for (;;) mouseStatus();
+        },
+        ::testing::ExitedWithCode(scriptEndedExitCode), "");
+}
+
+TEST(InputScript, BadLinesAreNamed) {
+    struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"# fine\n\nkey a\njump 3\n", "Input script line 4: unknown event: jump 3"},
+        {"key Shift\n", "Input script line 1: unknown key: key Shift"},
+        {"mouse 700 1\n", "Input script line 1: expected mouse X Y [BUTTONS]: mouse 700 1"},
+        {"mods meta\n",
+         "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},
+        {"idle x\n", "Input script line 1: expected idle N: idle x"},
+    };
+    for (auto& c : cases) {
+        TempFolder folder;
+        writeFile(folder.file("script.txt"), c.script);
+        RunResult run = runTilvane(folder.path, c.script);
+        EXPECT_EQ(run.exitCode, scriptErrorExitCode) << c.script;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+TEST(InputScript, UnreadableScriptIsAnError) {
+    TempFolder folder;
+    RunResult run = runTilvane(folder.path, "", {}, {"TILVANE_INPUT=" + folder.file("none.txt")});
+    EXPECT_EQ(run.exitCode, scriptErrorExitCode);
+    EXPECT_NE(run.output.find("none.txt: cannot be read"), std::string::npos);
+}
+
+} // namespace

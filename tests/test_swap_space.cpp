@@ -1,0 +1,110 @@
+// The swap space: the drive prompt's swap folder, levels parked in and taken
+// back from their swap files, a swap file that cannot be made, and the purge.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editor/editor.h"
+#include "levelstore/level_store.h"
+#include "platform/display.h"
+#include "platform/process.h"
+#include "platform/script.h"
+#include "support/harness.h"
+
+namespace {
+
+struct SwapSpace : ::testing::Test {
+    TempFolder drive;
+    void SetUp() override {
+        setenv("TILVANE_DRIVE_C", drive.path.c_str(), 1);
+        useInputScript("key 7\nkey C\n");
+        testing::internal::CaptureStdout();
+        promptSwapDrive();
+        testing::internal::GetCapturedStdout();
+        levelCount = 3;
+    }
+    std::string swapFolder() const { return drive.file("virodor.dir"); }
+
+    void giveBlocks(int level, const std::string& seed) {
+        for (int k = 0; k < 3; ++k) {
+            std::string bytes = seed + char('0' + k) + std::string(k * 5, char('a' + k));
+            PlaneBlock& block = levels[level].planes[k];
+            block.length = static_cast<uint16_t>(bytes.size());
+            block.data = allocateBlock(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), block.data);
+        }
+    }
+    std::string blocksOf(int level) {
+        std::string all;
+        for (const PlaneBlock& block : levels[level].planes)
+            all.append(reinterpret_cast<const char*>(block.data), block.length);
+        return all;
+    }
+};
+
+TEST_F(SwapSpace, PromptKeepsTheLetterAsTyped) {
+    EXPECT_EQ(swapDir, "C:\\virodor.dir");
+    EXPECT_TRUE(std::filesystem::is_directory(swapFolder()));
+}
+
+TEST_F(SwapSpace, ParkedLevelsComeBackWhole) {
+    giveBlocks(2, "level two ");
+    const std::string expected = blocksOf(2);
+    writeSwapFile(2);
+    EXPECT_EQ(readFile(swapFolder() + "/SWAPFILE.L2"), expected);
+    for (const PlaneBlock& block : levels[2].planes) EXPECT_EQ(block.data, nullptr);
+    ASSERT_TRUE(readSwapFile(2));
+    EXPECT_EQ(blocksOf(2), expected);
+    EXPECT_FALSE(fileExists(swapFolder() + "/SWAPFILE.L2"));
+    releaseLevelBlocks(2);
+}
+
+TEST_F(SwapSpace, ALevelWhoseSwapFileCannotBeMadeStaysInMemory) {
+    giveBlocks(1, "only copy ");
+    const std::string expected = blocksOf(1);
+    std::filesystem::remove(swapFolder());
+    writeSwapFile(1);
+    EXPECT_TRUE(levels[1].heldInMemory);
+    ASSERT_TRUE(readSwapFile(1));
+    EXPECT_EQ(blocksOf(1), expected);
+    EXPECT_FALSE(levels[1].heldInMemory);
+    releaseLevelBlocks(1);
+}
+
+TEST_F(SwapSpace, AMissingSwapFileReadsNothing) {
+    setFillStyle(1, 0);
+    fillBar(0, 0, 639, 479);
+    setColour(15);
+    levels[3].planes[0].length = 10;
+    EXPECT_FALSE(readSwapFile(3));
+    EXPECT_EQ(levels[3].planes[0].data, nullptr);
+    // "Error writing floor file." is drawn at (6, 56).
+    int lit = 0;
+    for (int y = 56; y < 64; ++y)
+        for (int x = 6; x < 6 + 8 * 25; ++x) lit += pixelAt(x, y) == 15;
+    EXPECT_GT(lit, 0);
+}
+
+TEST_F(SwapSpace, PurgeWithoutSaveDeletesWhatIsLeftAndTheFolder) {
+    for (int level = 1; level <= 3; ++level) {
+        giveBlocks(level, "x");
+        writeSwapFile(level);
+    }
+    saveChoice = 'N';
+    testing::internal::CaptureStdout();
+    purgeSwapSpace();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Purging swap space ...");
+    EXPECT_FALSE(fileExists(swapFolder()));
+}
+
+TEST_F(SwapSpace, PurgeAfterSaveOnlyRemovesTheFolder) {
+    saveChoice = 'Y';
+    testing::internal::CaptureStdout();
+    purgeSwapSpace();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(fileExists(swapFolder()));
+}
+
+} // namespace
