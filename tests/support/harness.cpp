@@ -78,7 +78,10 @@ RunResult runTilvane(const std::string& folder, const std::string& script,
     const std::string shotPath = work.file("final.png");
     const std::string outputPath = work.file("output.txt");
     writeFile(scriptPath, script);
+    // Each run starts with an empty drive C, so one run's leftovers (a run
+    // whose script ended while editing) do not refuse the next one.
     const std::string driveC = folder + "/.drive-c";
+    fs::remove_all(driveC);
     fs::create_directories(driveC);
 
     pid_t child = fork();

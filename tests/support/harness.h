@@ -36,7 +36,7 @@ struct RunResult {
 };
 
 // Runs tilvane in `folder` with the script text as TILVANE_INPUT; the swap
-// drive C is a folder of its own inside `folder`/.drive-c unless the
+// drive C is the folder `folder`/.drive-c, emptied first, unless the
 // environment list sets TILVANE_DRIVE_C. `environment` holds NAME=VALUE
 // entries added for the run; `arguments` follow the program's name.
 RunResult runTilvane(const std::string& folder, const std::string& script,
