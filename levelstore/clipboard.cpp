@@ -1,16 +1,191 @@
-// Clipboard and floor files (to be written).
+// The clipboard of one level's map and object planes, and the floor files
+// that move the two planes to and from disk as 16384 raw little-endian bytes:
+// the map plane's 4096 codes in [x][y] order, then the object plane's. A
+// floor file reaches the clipboard only when both planes were read whole, and
+// no floor file is ever written over one of the game's own files.
+
 #include "levelstore/clipboard.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "editor/editor.h"
+#include "editor/map_view.h"
+#include "editor/prompts.h"
+#include "editor/statistics.h"
+#include "gamedata/map_set.h"
+#include "platform/display.h"
+#include "platform/files.h"
+
 Plane clipMapPlane;
 Plane clipObjectPlane;
 bool clipboardFull = false;
-void memorizeLevel() {}
-void transferLevel() {}
-void exchangeLevel() {}
-void readFloorFile() {}
-void writeFloorFile() {}
-void showFloorReadError() {}
-void memorizeCommand() {}
-void exchangeCommand() {}
-void transferCommand() {}
-void readFloorCommand() {}
-void writeFloorCommand() {}
+
+namespace {
+
+constexpr size_t planeBytes = sizeof(Plane);
+static_assert(planeBytes == 8192);
+
+using PlaneBytes = uint8_t[planeBytes];
+
+// The game's files, which a floor file must never replace.
+const char* const protectedFileNames[] = {"GAMEMAPS.SOD", "MAPHEAD.SOD", "MAPDATA.SOD",
+                                          "OBJDATA.SOD"};
+
+bool isProtectedFileName(const std::string& name) {
+    std::string upper = upperCase(name);
+    for (const char* protectedName : protectedFileNames)
+        if (upper == protectedName) return true;
+    return false;
+}
+
+void planeToBytes(const Plane& plane, PlaneBytes bytes) {
+    size_t at = 0;
+    for (const auto& column : plane.cells)
+        for (uint16_t code : column) {
+            bytes[at++] = static_cast<uint8_t>(code & 0xFF);
+            bytes[at++] = static_cast<uint8_t>(code >> 8);
+        }
+}
+
+void bytesToPlane(const PlaneBytes bytes, Plane& plane) {
+    size_t at = 0;
+    for (auto& column : plane.cells)
+        for (uint16_t& code : column) {
+            code = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+            at += 2;
+        }
+}
+
+void clearStatusArea() {
+    setFillStyle(1, 0);
+    fillBar(200, 458, 460, 480);
+}
+
+void waitForAnyKey() {
+    outTextAt(6, 76, "Press any key to continue . . .");
+    waitForKey();
+}
+
+// Both planes go to the clipboard, or neither.
+bool readFloorPlanes(const std::string& name) {
+    FileHandle file;
+    if (name.empty() || !tryOpenFile(name, false, file)) return false;
+    static PlaneBytes mapBytes, objectBytes;
+    size_t mapCount = readUpTo(file, mapBytes, planeBytes);
+    size_t objectCount = readUpTo(file, objectBytes, planeBytes);
+    closeFile(file);
+    if (mapCount != planeBytes || objectCount != planeBytes) return false;
+    bytesToPlane(mapBytes, clipMapPlane);
+    bytesToPlane(objectBytes, clipObjectPlane);
+    clipboardFull = true;
+    return true;
+}
+
+// Gives false when the file cannot be created or a write stops short.
+bool writeFloorPlanes(const std::string& name) {
+    FileHandle file;
+    if (name.empty() || isProtectedFileName(name) || !tryCreateFile(name, file)) return false;
+    static PlaneBytes bytes;
+    planeToBytes(mapPlane, bytes);
+    bool complete = writeUpTo(file, bytes, planeBytes) == planeBytes;
+    planeToBytes(objectPlane, bytes);
+    complete = writeUpTo(file, bytes, planeBytes) == planeBytes && complete;
+    closeFile(file);
+    return complete;
+}
+
+} // namespace
+
+void memorizeLevel() {
+    clipObjectPlane = objectPlane;
+    clipMapPlane = mapPlane;
+}
+
+void transferLevel() {
+    objectPlane = clipObjectPlane;
+    mapPlane = clipMapPlane;
+}
+
+void exchangeLevel() {
+    for (int x = 0; x < planeSize; ++x)
+        for (int y = 0; y < planeSize; ++y) {
+            std::swap(objectPlane.cells[x][y], clipObjectPlane.cells[x][y]);
+            std::swap(mapPlane.cells[x][y], clipMapPlane.cells[x][y]);
+        }
+}
+
+void showFloorReadError() {
+    outTextAt(6, 56, "Error reading floor file.");
+}
+
+void readFloorFrom(const std::string& name) {
+    if (name != "ABORT") {
+        setColour(15);
+        if (readFloorPlanes(name))
+            outTextAt(6, 56, "Floor file read.  Use \"E\" or \"T\" command to insert.");
+        else
+            showFloorReadError();
+        waitForAnyKey();
+    }
+    drawHelpSummary();
+    clearMapArea();
+    redrawMap();
+}
+
+void writeFloorTo(const std::string& name) {
+    if (name != "ABORT") {
+        setColour(15);
+        if (writeFloorPlanes(name))
+            outTextAt(6, 56, "Floor file written.");
+        else
+            showFloorWriteError();
+        waitForAnyKey();
+    }
+    clearMapArea();
+    redrawMap();
+}
+
+void readFloorFile() {
+    readFloorFrom(promptFileName());
+}
+
+void writeFloorFile() {
+    writeFloorTo(promptFileName());
+}
+
+void memorizeCommand() {
+    clipboardFull = true;
+    memorizeLevel();
+    if (!statsVisible) drawHelpSummary();
+}
+
+void exchangeCommand() {
+    if (!clipboardFull) return;
+    exchangeLevel();
+    redrawMap();
+}
+
+void transferCommand() {
+    if (!clipboardFull) return;
+    transferLevel();
+    redrawMap();
+}
+
+void readFloorCommand() {
+    statsVisible = false;
+    clearStatusArea();
+    setColour(15);
+    outTextAt(200, 458, "Reading Floor File");
+    readFloorFile();
+    clearStatusArea();
+}
+
+void writeFloorCommand() {
+    clearStatusArea();
+    setColour(15);
+    outTextAt(200, 458, "Writing Floor File");
+    writeFloorFile();
+    clearStatusArea();
+}

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <string>
+
 #include "levelstore/level_store.h"
 
 extern Plane clipMapPlane;
@@ -15,6 +17,10 @@ void exchangeLevel();
 void readFloorFile();
 void writeFloorFile();
 void showFloorReadError();
+// readFloorFile and writeFloorFile after the prompt: `name` as typed, "ABORT"
+// for a cancelled prompt.
+void readFloorFrom(const std::string& name);
+void writeFloorTo(const std::string& name);
 
 // The M, E, T, R and W commands of the command loop.
 void memorizeCommand();

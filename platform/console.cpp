@@ -16,7 +16,7 @@ volatile sig_atomic_t rawMode = 0;
 
 void leaveRawMode() {
     if (rawMode) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         rawMode = 0;
     }
 }
@@ -37,7 +37,7 @@ void enterRawMode() {
     raw.c_lflag &= ~(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     rawMode = 1;
 }
 

@@ -142,19 +142,19 @@ TEST(Startup, DrivePromptIgnoresNonLettersAndAsksAgainForAMissingDrive) {
 }
 
 TEST(Startup, ExistingSwapFolderIsRefusedWithTheExplanation) {
-    TempFolder game;
+    TempFolder game, drive;
     makeSodFolder(game);
-    std::filesystem::create_directories(game.file(".drive-c/virodor.dir"));
-    RunResult run = runTilvane(game.path, "key c\n");
+    std::filesystem::create_directories(drive.file("virodor.dir"));
+    RunResult run = runTilvane(game.path, "key c\n", {}, {"TILVANE_DRIVE_C=" + drive.path});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(lines(run.output),
-              withBanner(join(foundSod,
-                              {"", drivePrompt + "c", "", "***  Error creating directory  ***", "",
-                               "Make sure the directory c:\\virodor.dir (" +
-                                   game.file(".drive-c/virodor.dir") +
-                                   ") does not exist on the specified drive,",
-                               "and make sure there is sufficient free space on the "
-                               "drive, then try again."})));
+    EXPECT_EQ(
+        lines(run.output),
+        withBanner(join(foundSod,
+                        {"", drivePrompt + "c", "", "***  Error creating directory  ***", "",
+                         "Make sure the directory c:\\virodor.dir (" + drive.file("virodor.dir") +
+                             ") does not exist on the specified drive,",
+                         "and make sure there is sufficient free space on the "
+                         "drive, then try again."})));
 }
 
 TEST(Startup, DriveLettersMapOntoFolders) {

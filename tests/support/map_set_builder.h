@@ -1,0 +1,82 @@
+// Map set builder for tests: writes a head file and a map file holding the
+// chosen levels with the chosen blocks, in the chosen layout (headers before
+// or after their blocks, levels in any order, gaps between the pieces), and
+// makes plane blocks the way the game's own tools do, with near, far and
+// overlapping copies, so that readers and codecs meet real copies.
+//
+//   MapSetSpec spec = sampleMapSetSpec(7);      // 21 levels, varied planes
+//   spec.layout = MapLayout::headerFirst;       // headers before blocks
+//   spec.levelOrder = {21, 3, 1, ...};          // file order of the levels
+//   writeMapSetFiles(folder.path, spec);        // maphead.sod, GAMEMAPS.SOD
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "levelstore/level_store.h"
+
+// A plane whose cell [x][y] is `fill` everywhere.
+Plane uniformPlane(uint16_t fill);
+// A game-like plane: walls round the edge, rooms, doors and corridors, a few
+// objects when `objects` is set; the same seed gives the same plane.
+Plane roomsPlane(uint32_t seed, bool objects = false);
+// Cells from a simple random generator; values drawn from `choices` when it
+// is not empty, else any 16-bit value.
+Plane randomPlane(uint32_t seed, const std::vector<uint16_t>& choices = {});
+
+// The bytes of a block, and a block holding given bytes (the caller releases
+// it with releaseBlock).
+std::string blockBytes(const PlaneBlock& block);
+PlaneBlock blockOf(const std::string& bytes);
+
+// The block compressPlane makes, as bytes.
+std::string plainBlock(const Plane& plane);
+
+struct CopyCounts {
+    int nearCopies = 0;
+    int farCopies = 0;
+    int overlapping = 0; // copies whose source runs into the words they make
+};
+// A block of the plane's RLEW stream with greedy copies (near when the source
+// lies within 255 words, far otherwise, overlapping where that is longest).
+// It expands to the same plane as plainBlock but is a different block.
+std::string blockWithCopies(const Plane& plane, CopyCounts* counts = nullptr);
+
+enum class MapLayout {
+    blocksFirst, // the writer's layout: blocks 0, 1, 2, then header and "!ID!"
+    headerFirst, // header and "!ID!", then blocks 2, 0, 1
+};
+
+struct LevelSpec {
+    std::string blocks[3]; // raw block bytes, planes 0, 1 and 2
+    uint16_t width = 64;
+    uint16_t height = 64;
+    std::string name; // written as 16 bytes: zero-filled or cut
+};
+
+struct MapSetSpec {
+    std::vector<LevelSpec> levels; // level 1 first
+    MapLayout layout = MapLayout::blocksFirst;
+    std::vector<int> levelOrder; // 1-based file order of the levels; empty: 1, 2, ...
+    uint32_t gap = 0;            // filler bytes (0xEE) before every level's pieces
+    uint16_t headTag = 0xABCD;
+    std::string headTail; // bytes after the last offset of the head file
+};
+
+// Where the builder put each level (index 0 is level 1).
+struct MapSetPlaces {
+    std::vector<uint32_t> headerOffsets;
+    std::vector<uint32_t> planeStarts[3];
+};
+
+// 21 levels: planes of rooms and objects, as blocks with copies for the even
+// levels and plain for the odd ones; a third plane of random bytes; widths
+// and heights that vary; some names of 16 characters, some shorter.
+MapSetSpec sampleMapSetSpec(uint32_t seed);
+
+// The head file and the map file of the spec in `folder`.
+MapSetPlaces writeMapSetFiles(const std::string& folder, const MapSetSpec& spec,
+                              const std::string& headName = "maphead.sod",
+                              const std::string& mapName = "GAMEMAPS.SOD");

@@ -1,0 +1,339 @@
+// The real window as a user meets it: tilvane on an X server of the test's
+// own (Xvfb), the drive prompt typed on a pseudo-terminal, then the pointer,
+// the buttons and the keys driven by xdotool in a window scaled above 1. The
+// session paints walls, fills a room, paints objects freehand, steps a level
+// up and back, opens the full help and saves; the test checks the console,
+// the exit code, the saved planes and the window's pixels.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "gamedata/element_tables.h"
+#include "gamedata/plane_codecs.h"
+#include "platform/display.h"
+#include "support/harness.h"
+#include "support/map_set_builder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool haveProgram(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// An X server on a display number it picks itself.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int devNull = open("/dev/null", O_RDWR);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
+                   "1600x1100x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[32] = {};
+        ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (n > 0) display = ":" + std::to_string(std::atoi(number));
+    }
+    ~XServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// tilvane on a pseudo-terminal, as a user starts it from a shell.
+struct Editor {
+    pid_t pid = -1;
+    int terminal = -1;
+    std::string output;
+
+    Editor(const std::string& folder, const std::string& display) {
+        pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("TILVANE_DRIVE_C", (folder + "/.drive-c").c_str(), 1);
+            unsetenv("TILVANE_INPUT");
+            unsetenv("TILVANE_SCREENSHOT");
+            execl(TILVANE_BINARY, TILVANE_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    // Reads the terminal until `text` shows or the time is up.
+    bool waitFor(const std::string& text, std::chrono::milliseconds limit = 10s) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (output.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            pollfd p{terminal, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) {
+                char buffer[1024];
+                ssize_t n = read(terminal, buffer, sizeof buffer);
+                if (n <= 0) return output.find(text) != std::string::npos;
+                output.append(buffer, n);
+            }
+        }
+        return true;
+    }
+
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(terminal, keys.data(), keys.size()), (ssize_t)keys.size());
+    }
+
+    int waitExit(std::chrono::milliseconds limit = 20s) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            waitFor("\x01never", 50ms); // keep draining the terminal
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                waitFor("\x01never", 100ms);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > end) return -1;
+        }
+    }
+
+    ~Editor() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (terminal >= 0) close(terminal);
+    }
+};
+
+// The window: where it is, and the program's screen pixels in it.
+struct Window {
+    std::string display, id;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    std::string xdotool(const std::string& args) const {
+        if (std::getenv("TILVANE_TEST_VERBOSE")) std::fprintf(stderr, "xdotool %s\n", args.c_str());
+        return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+    }
+    bool find() {
+        id = xdotool("search --sync --onlyvisible --name '^Tilvane - '");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return false;
+        std::string shell = xdotool("getwindowgeometry --shell " + id);
+        std::sscanf(shell.c_str() + shell.find("X="), "X=%d", &x);
+        std::sscanf(shell.c_str() + shell.find("Y="), "Y=%d", &y);
+        std::sscanf(shell.c_str() + shell.find("WIDTH="), "WIDTH=%d", &width);
+        std::sscanf(shell.c_str() + shell.find("HEIGHT="), "HEIGHT=%d", &height);
+        return true;
+    }
+    int scale() const { return std::min(width / 640, height / 480); }
+    // Window coordinates of the middle of a screen pixel, black bars included.
+    int windowX(int px) const { return (width - 640 * scale()) / 2 + px * scale() + scale() / 2; }
+    int windowY(int py) const { return (height - 480 * scale()) / 2 + py * scale() + scale() / 2; }
+
+    void focus() const { xdotool("windowfocus --sync " + id); }
+    void moveTo(int px, int py) const {
+        xdotool("mousemove --window " + id + " " + std::to_string(windowX(px)) + " " +
+                std::to_string(windowY(py)));
+        std::this_thread::sleep_for(50ms);
+    }
+    void moveToCell(int cx, int cy) const { moveTo(7 * cx + 9, 7 * cy + 9); }
+    void press() const { xdotool("mousedown 1"), std::this_thread::sleep_for(50ms); }
+    void release() const { xdotool("mouseup 1"), std::this_thread::sleep_for(50ms); }
+    void click() const { press(), release(); }
+    void key(const std::string& name) const {
+        focus();
+        xdotool("key --clearmodifiers " + name);
+        std::this_thread::sleep_for(100ms);
+    }
+
+    // The window's picture as RGB, by the standard X tools.
+    std::vector<uint8_t> picture(const std::string& folder) const {
+        std::string path = folder + "/window.rgb";
+        capture("DISPLAY=" + display + " import -window " + id + " -depth 8 rgb:" + path);
+        std::string bytes = readFile(path);
+        return {bytes.begin(), bytes.end()};
+    }
+    // The palette colour at a screen pixel of the picture, or -1.
+    int colourAt(const std::vector<uint8_t>& rgb, int px, int py) const {
+        size_t at = (static_cast<size_t>(windowY(py)) * width + windowX(px)) * 3;
+        if (at + 2 >= rgb.size()) return -1;
+        for (int c = 0; c < 16; ++c)
+            if (rgb[at] == vgaPalette[c][0] && rgb[at + 1] == vgaPalette[c][1] &&
+                rgb[at + 2] == vgaPalette[c][2])
+                return c;
+        return -1;
+    }
+};
+
+uint32_t word32(const std::string& b, size_t at) {
+    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t word16(const std::string& b, size_t at) {
+    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8;
+}
+
+// Plane k of a level, read from the saved files independently of the editor.
+Plane savedPlane(const std::string& folder, int level, int k) {
+    std::string head = readFile(folder + "/maphead.sod"), map = readFile(folder + "/gamemaps.sod");
+    uint32_t header = word32(head, 2 + 4 * (level - 1));
+    PlaneBlock block =
+        blockOf(map.substr(word32(map, header + 4 * k), word16(map, header + 12 + 2 * k)));
+    Plane plane;
+    expandPlane(block, plane);
+    return plane;
+}
+
+// The legend row and the number of PgDn presses that bring `code` on screen.
+struct LegendPlace {
+    int pages, row;
+};
+LegendPlace legendPlace(const uint16_t* legend, int last, uint16_t code) {
+    for (int i = 0; i <= last; ++i) {
+        if (legend[i] != code) continue;
+        int top = 0, pages = 0;
+        while (i >= top + 25) {
+            top = std::max(0, std::min(top + 25, last - 24));
+            ++pages;
+        }
+        return {pages, i - top};
+    }
+    return {-1, -1};
+}
+
+void pickFromLegend(const Window& window, LegendPlace place) {
+    for (int i = 0; i < place.pages; ++i) window.key("Next");
+    window.moveTo(520, 14 * place.row + 9);
+    window.click();
+    window.moveTo(300, 470); // off the legend and the map
+}
+
+TEST(Window, AUserSessionPaintsFillsAndSaves) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("import"))
+        GTEST_SKIP()
+            << "Xvfb, xdotool and ImageMagick's import are needed (./setup.sh installs them)";
+    TempFolder game;
+    copyDemoMapSet(game.path);
+    copyElementFiles(game.path);
+    std::filesystem::create_directory(game.file(".drive-c"));
+    {
+        char previous[4096];
+        ASSERT_TRUE(getcwd(previous, sizeof previous));
+        ASSERT_EQ(chdir(game.path.c_str()), 0);
+        loadElementTables("mapdata.sod", "objdata.sod");
+        ASSERT_EQ(chdir(previous), 0);
+    }
+    const uint16_t wall = 1, floorA = 108, floorB = 110, object = 47;
+    LegendPlace wallPlace = legendPlace(mapLegend, mapLegendLast, wall);
+    LegendPlace floorAPlace = legendPlace(mapLegend, mapLegendLast, floorA);
+    LegendPlace floorBPlace = legendPlace(mapLegend, mapLegendLast, floorB);
+    LegendPlace objectPlace = legendPlace(objectLegend, objectLegendLast, object);
+    ASSERT_GE(wallPlace.row, 0);
+    ASSERT_GE(floorAPlace.row, 0);
+    ASSERT_GE(floorBPlace.row, 0);
+    ASSERT_GE(objectPlace.row, 0);
+
+    XServer x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    Editor editor(game.path, x.display);
+    ASSERT_TRUE(editor.waitFor("temporary storage of map files: ")) << editor.output;
+    editor.type("c");
+    Window window;
+    window.display = x.display;
+    ASSERT_TRUE(window.find()) << editor.output;
+    ASSERT_GE(window.scale(), 2);
+    window.focus();
+
+    // Level 1 becomes floor A inside a border of walls, with a block of walls
+    // in the middle painted as one rectangle.
+    pickFromLegend(window, floorAPlace);
+    window.key("c");
+    window.key("Prior"), window.key("Prior"), window.key("Prior");
+    pickFromLegend(window, wallPlace);
+    window.moveToCell(20, 20);
+    window.press();
+    window.moveToCell(25, 22);
+    window.moveToCell(30, 30);
+    window.release();
+    // The room around it filled with floor B.
+    for (int i = 0; i < 3; ++i) window.key("Prior");
+    pickFromLegend(window, floorBPlace);
+    window.moveToCell(40, 45);
+    window.key("z");
+    // Objects painted freehand along a row.
+    window.key("space");
+    pickFromLegend(window, objectPlace);
+    window.moveToCell(5, 50);
+    window.press();
+    for (int cx = 6; cx <= 12; ++cx) window.moveToCell(cx, 50);
+    window.release();
+    window.moveTo(300, 470);
+
+    std::this_thread::sleep_for(300ms);
+    auto before = window.picture(game.path);
+    EXPECT_EQ(window.colourAt(before, 0, 0), 7); // frames of the normal view
+    // A wall cell of the block shows the wall's glyph colour; the pixel is
+    // taken from the element table as the editor draws it.
+    EXPECT_EQ(window.colourAt(before, 7 * 25 + 9, 7 * 25 + 9),
+              hexDigitValue(mapElements.glyphs[wall][0]));
+
+    // A level up and back, the full help and out of it, then quit saving.
+    window.key("Up");
+    window.key("Down");
+    window.key("F1");
+    std::this_thread::sleep_for(200ms);
+    auto help = window.picture(game.path);
+    EXPECT_EQ(window.colourAt(help, 0, 0), 3); // the help's frame colour
+    window.key("Return");
+    window.key("q");
+    window.key("y");
+    EXPECT_EQ(editor.waitExit(), 0) << editor.output;
+    EXPECT_NE(editor.output.find("Writing map file ....................."), std::string::npos)
+        << editor.output;
+
+    Plane map = savedPlane(game.path, 1, 0), objects = savedPlane(game.path, 1, 1);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(map.cells[i][0], 1);
+        EXPECT_EQ(map.cells[0][i], 1);
+    }
+    for (int cx = 20; cx <= 30; ++cx)
+        for (int cy = 20; cy <= 30; ++cy) EXPECT_EQ(map.cells[cx][cy], wall) << cx << "," << cy;
+    EXPECT_EQ(map.cells[40][45], floorB);
+    EXPECT_EQ(map.cells[19][19], floorB);
+    EXPECT_EQ(map.cells[62][62], floorB);
+    for (int cx = 5; cx <= 12; ++cx) EXPECT_EQ(objects.cells[cx][50], object) << cx;
+    EXPECT_EQ(objects.cells[13][50], 0);
+    EXPECT_EQ(objects.cells[4][50], 0);
+}
+
+} // namespace
