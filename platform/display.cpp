@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/font8x8.h"
 #include "platform/script.h"
@@ -72,9 +73,13 @@ void fillBar(int x1, int y1, int x2, int y2) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, screenWidth - 1);
     y2 = std::min(y2, screenHeight - 1);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            screenPixels[y][x] = (fillPattern != 9 || ((x + y) & 1) == 0) ? fillColour : 0;
+    for (int y = y1; y <= y2; ++y) {
+        if (fillPattern != 9) {
+            std::memset(&screenPixels[y][x1], fillColour, static_cast<size_t>(x2 - x1 + 1));
+            continue;
+        }
+        for (int x = x1; x <= x2; ++x) screenPixels[y][x] = ((x + y) & 1) == 0 ? fillColour : 0;
+    }
     ++screenGeneration;
 }
 
