@@ -17,11 +17,11 @@
 #include "levelstore/level_store.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "platform/font8x8.h"
 #include "platform/input.h"
 #include "platform/script.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -301,16 +301,8 @@ class FloorCommandTest : public FloorFileTest {
 
     // Text in colour 15 on black at (x, y) of the screen the key wait showed.
     bool waitScreenShows(int x, int y, const std::string& text) {
-        if (waitScreen.size() != 640u * 480u) return false;
-        for (size_t i = 0; i < text.size(); ++i)
-            for (int row = 0; row < 8; ++row)
-                for (int bit = 0; bit < 8; ++bit) {
-                    bool on = font8x8[static_cast<uint8_t>(text[i])][row] & (0x80 >> bit);
-                    int px = x + 8 * static_cast<int>(i) + bit, py = y + row;
-                    if (waitScreen[static_cast<size_t>(py) * 640 + px] != (on ? 15 : 0))
-                        return false;
-                }
-        return true;
+        return waitScreen.size() == 640u * 480u &&
+               textMismatch(waitScreen.data(), x, y, text, 15).empty();
     }
 };
 

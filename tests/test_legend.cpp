@@ -11,10 +11,10 @@
 #include "editor/legend.h"
 #include "gamedata/element_tables.h"
 #include "platform/display.h"
-#include "platform/font8x8.h"
 #include "platform/input.h"
 #include "platform/script.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -33,14 +33,7 @@ int rowGlyphColour(int row) {
 
 // Text drawn exactly as the font draws it in that colour on black.
 void expectText(int x, int y, const std::string& text, int colour) {
-    SCOPED_TRACE("text \"" + text + "\"");
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                bool set = font8x8[static_cast<uint8_t>(text[i])][row] & (0x80 >> col);
-                int px = x + 8 * static_cast<int>(i) + col;
-                ASSERT_EQ(pixelAt(px, y + row), set ? colour : 0) << "at " << px << "," << y + row;
-            }
+    EXPECT_EQ(textMismatch(x, y, text, colour), "");
 }
 
 class Legend : public ::testing::Test {

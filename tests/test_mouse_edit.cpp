@@ -15,10 +15,10 @@
 #include "gamedata/element_tables.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
-#include "platform/font8x8.h"
 #include "platform/script.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -42,14 +42,7 @@ std::string at(int cx, int cy, int buttons) {
 
 // Text in colour 15 on black at (x, y).
 bool screenShows(int x, int y, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int bit = 0; bit < 8; ++bit) {
-                bool on = font8x8[static_cast<uint8_t>(text[i])][row] & (0x80 >> bit);
-                if (pixelAt(x + 8 * static_cast<int>(i) + bit, y + row) != (on ? 15 : 0))
-                    return false;
-            }
-    return true;
+    return textMismatch(x, y, text, 15).empty();
 }
 
 class MouseEditTest : public ::testing::Test {

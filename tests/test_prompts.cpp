@@ -13,24 +13,17 @@
 #include "levelstore/clipboard.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
-#include "platform/font8x8.h"
 #include "platform/input.h"
 #include "platform/script.h"
 #include "support/harness.h"
+#include "support/screen_text.h"
 
 namespace {
 
 // Text drawn exactly as the font draws it in that colour on black; rows below
 // the screen are clipped.
 void expectText(int x, int y, const std::string& text, int colour) {
-    SCOPED_TRACE("text \"" + text + "\" at " + std::to_string(x) + "," + std::to_string(y));
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8 && y + row < screenHeight; ++row)
-            for (int col = 0; col < 8; ++col) {
-                bool set = font8x8[static_cast<uint8_t>(text[i])][row] & (0x80 >> col);
-                int px = x + 8 * static_cast<int>(i) + col;
-                ASSERT_EQ(pixelAt(px, y + row), set ? colour : 0) << "at " << px << "," << y + row;
-            }
+    EXPECT_EQ(textMismatch(x, y, text, colour), "");
 }
 
 const std::string oldName = std::string("OLD\0stale", 16);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_text.h"
+
 #include <cstring>
 #include <string>
 
@@ -10,7 +12,6 @@
 #include "editor/statistics.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
-#include "platform/font8x8.h"
 #include "platform/script.h"
 
 namespace {
@@ -19,16 +20,9 @@ constexpr int lineY[9] = {386, 395, 404, 417, 426, 435, 444, 457, 466};
 
 // The line's text, exactly as the font draws it in that colour on black.
 void expectLine(int line, const std::string& text, int colour) {
-    SCOPED_TRACE("line " + std::to_string(line + 1) + " \"" + text + "\"");
+    SCOPED_TRACE("line " + std::to_string(line + 1));
     ASSERT_EQ(text.size(), 20u);
-    int y = lineY[line];
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                bool set = font8x8[static_cast<uint8_t>(text[i])][row] & (0x80 >> col);
-                int x = 468 + 8 * static_cast<int>(i) + col;
-                ASSERT_EQ(pixelAt(x, y + row), set ? colour : 0) << "at " << x << "," << y + row;
-            }
+    EXPECT_EQ(textMismatch(468, lineY[line], text, colour), "");
 }
 
 class Statistics : public ::testing::Test {
