@@ -69,9 +69,6 @@ struct WordOutput {
 };
 
 // Plane cell of stream cell s: the RLEW layer runs row by row.
-uint16_t& streamCell(Plane& plane, int s) {
-    return plane.cells[s % planeSize][s / planeSize];
-}
 uint16_t streamCell(const Plane& plane, int s) {
     return plane.cells[s % planeSize][s / planeSize];
 }
@@ -130,24 +127,35 @@ PlaneBlock carmackExpand(const PlaneBlock& block) {
 
 void expandPlane(const PlaneBlock& block, Plane& plane) {
     PlaneBlock rlew = carmackExpand(block);
+    const uint8_t* in = rlew.data;
     const size_t words = rlew.length / 2u;
     size_t at = 1; // word 0, the plane's byte length, is not needed
-    int s = 0;
-    while (s < cellCount && at < words) {
-        const uint16_t word = wordAt(rlew.data, 2 * at);
+    // The stream runs row by row: x fastest, then y.
+    int x = 0, y = 0;
+    auto put = [&](uint16_t value) {
+        plane.cells[x][y] = value;
+        if (++x == planeSize) x = 0, ++y;
+    };
+    while (y < planeSize && at < words) {
+        const uint16_t word = wordAt(in, 2 * at);
         ++at;
         if (word != runTag) {
-            streamCell(plane, s++) = word;
+            put(word);
             continue;
         }
         if (at + 2 > words) break;
-        const uint16_t count = wordAt(rlew.data, 2 * at);
-        const uint16_t value = wordAt(rlew.data, 2 * at + 2);
+        int count = wordAt(in, 2 * at);
+        const uint16_t value = wordAt(in, 2 * at + 2);
         at += 2;
-        const int end = s + count < cellCount ? s + count : cellCount;
-        while (s < end) streamCell(plane, s++) = value;
+        while (count > 0 && y < planeSize) {
+            // A run is cut at the end of the plane.
+            const int end = x + count < planeSize ? x + count : planeSize;
+            count -= end - x;
+            for (; x < end; ++x) plane.cells[x][y] = value;
+            if (x == planeSize) x = 0, ++y;
+        }
     }
-    while (s < cellCount) streamCell(plane, s++) = 0;
+    while (y < planeSize) put(0);
     releaseBlock(rlew.data);
 }
 
