@@ -97,6 +97,8 @@ void toggleFullScreen() {
 }
 
 void handleKeyDown(const SDL_KeyboardEvent& key) {
+    // A key's text event, if any, comes before the next key goes down.
+    dropNextText = false;
     SDL_Scancode scan = key.keysym.scancode;
     bool alt = key.keysym.mod & KMOD_ALT, ctrl = key.keysym.mod & KMOD_CTRL;
     if (alt && (scan == SDL_SCANCODE_RETURN || scan == SDL_SCANCODE_KP_ENTER)) {

@@ -148,12 +148,15 @@ struct Window {
         id = xdotool("search --sync --onlyvisible --name '^Tilvane - '");
         id = id.substr(0, id.find('\n'));
         if (id.empty()) return false;
+        readGeometry();
+        return true;
+    }
+    void readGeometry() {
         std::string shell = xdotool("getwindowgeometry --shell " + id);
         std::sscanf(shell.c_str() + shell.find("X="), "X=%d", &x);
         std::sscanf(shell.c_str() + shell.find("Y="), "Y=%d", &y);
         std::sscanf(shell.c_str() + shell.find("WIDTH="), "WIDTH=%d", &width);
         std::sscanf(shell.c_str() + shell.find("HEIGHT="), "HEIGHT=%d", &height);
-        return true;
     }
     int scale() const { return std::min(width / 640, height / 480); }
     // Window coordinates of the middle of a screen pixel, black bars included.
@@ -315,6 +318,27 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     auto help = window.picture(game.path);
     EXPECT_EQ(window.colourAt(help, 0, 0), 3); // the help's frame colour
     window.key("Return");
+    // '#' comes as Shift and a digit: the editor gets the character typed.
+    window.key("numbersign");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(window.colourAt(window.picture(game.path), 0, 0), 4); // a filter is in force
+    window.key("a");
+    // A window made larger keeps the picture at a whole scale, centred with
+    // black bars, and the pointer still lands on the right cell; a click
+    // shorter than one poll still paints.
+    // (At the screen's corner, so that all of it can be captured.)
+    window.xdotool("windowmove " + window.id + " 0 0");
+    window.xdotool("windowsize " + window.id + " 1500 1050");
+    std::this_thread::sleep_for(300ms);
+    window.readGeometry();
+    ASSERT_EQ(window.width, 1500);
+    window.moveToCell(30, 55);
+    window.xdotool("click 1");
+    window.moveTo(300, 470);
+    std::this_thread::sleep_for(300ms);
+    auto resized = window.picture(game.path);
+    EXPECT_EQ(window.colourAt(resized, 0, 0), 7);
+    EXPECT_EQ(resized[(5 * window.width + 5) * 3], 0); // the bar at the left top
     window.key("q");
     window.key("y");
     EXPECT_EQ(editor.waitExit(), 0) << editor.output;
@@ -334,6 +358,7 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     for (int cx = 5; cx <= 12; ++cx) EXPECT_EQ(objects.cells[cx][50], object) << cx;
     EXPECT_EQ(objects.cells[13][50], 0);
     EXPECT_EQ(objects.cells[4][50], 0);
+    EXPECT_EQ(objects.cells[30][55], object);
 }
 
 } // namespace
