@@ -26,7 +26,7 @@ MouseState mouse;
 int16_t mouseX, mouseY;
 int16_t lastMouseX, lastMouseY;
 int16_t cellX, cellY;
-int16_t shownCellX, shownCellY;
+int16_t shownCellX = -1, shownCellY = -1; // no status line drawn yet
 
 namespace {
 

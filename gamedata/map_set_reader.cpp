@@ -28,11 +28,6 @@ uint32_t word32(const uint8_t* bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// Looked up for every level, as the heap report may be wanted from any point.
-bool debugRequested() {
-    return upperCase(commandArgument(3)) == "DEBUG";
-}
-
 // Opens a game file for reading and writing, or ends the run: a file that
 // cannot be written counts as one that cannot be opened.
 FileHandle openGameFile(const std::string& name) {
@@ -46,7 +41,7 @@ FileHandle openGameFile(const std::string& name) {
 }
 
 void showProgress(int level) {
-    if (debugRequested()) {
+    if (debugMode()) {
         showHeapReport(static_cast<uint16_t>(level));
         return;
     }
