@@ -9,7 +9,7 @@
 #include "platform/input.h"
 
 extern bool quitRequested;
-extern char saveChoice; // 'Y', 'N', 'X' (back to the editor) or ' '
+extern char saveChoice;  // 'Y', 'N', 'X' (back to the editor) or ' '
 extern MouseState mouse; // the last poll of the command loop
 extern int16_t mouseX, mouseY;
 extern int16_t lastMouseX, lastMouseY;

@@ -14,8 +14,8 @@ constexpr int elementCodeCount = 301; // codes 0..300
 using GlyphCode = std::string;
 
 struct ElementTable {
-    std::string names[elementCodeCount];  // at most 20 characters each
-    GlyphCode glyphs[elementCodeCount];   // at most 4 characters each
+    std::string names[elementCodeCount]; // at most 20 characters each
+    GlyphCode glyphs[elementCodeCount];  // at most 4 characters each
 };
 
 extern ElementTable mapElements;

@@ -76,7 +76,7 @@ struct MapSetPlaces {
 // and heights that vary; some names of 16 characters, some shorter.
 MapSetSpec sampleMapSetSpec(uint32_t seed);
 
-// The head file and the map file of the spec in `folder`.
+// Writes the head file and the map file that `spec` describes into `folder`.
 MapSetPlaces writeMapSetFiles(const std::string& folder, const MapSetSpec& spec,
                               const std::string& headName = "maphead.sod",
                               const std::string& mapName = "GAMEMAPS.SOD");
