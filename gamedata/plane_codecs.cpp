@@ -102,10 +102,16 @@ PlaneBlock carmackExpand(const PlaneBlock& block) {
     while (at + 2 <= length && !out.full()) {
         const uint8_t count = in[at];
         const uint8_t kind = in[at + 1];
-        at += 2;
         if (kind != nearTag && kind != farTag) {
-            out.append(static_cast<uint16_t>(count | (kind << 8)));
-        } else if (count == 0) {
+            // Most codes are literals: the two bytes go out as they are.
+            out.bytes[2 * out.count] = count;
+            out.bytes[2 * out.count + 1] = kind;
+            ++out.count;
+            at += 2;
+            continue;
+        }
+        at += 2;
+        if (count == 0) {
             if (at + 1 > length) break;
             out.append(static_cast<uint16_t>((kind << 8) | in[at]));
             at += 1;
