@@ -10,5 +10,6 @@ void windowOpen() {
     endProgram(1);
 }
 
+void windowStart() {}
 void windowClose() {}
 void windowPoll(bool) {}

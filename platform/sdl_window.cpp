@@ -200,18 +200,31 @@ int largestScaleThatFits() {
 
 } // namespace
 
+void windowStart() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    previousErrorHandler = XSetErrorHandler(ignoreStaleWindowErrors);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Tilvane needs a graphical display: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    // Without a display SDL falls back to drawing into memory, where nobody
+    // would see the editor: only a driver asked for by name may do that.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "Tilvane needs a graphical display: no display found (DISPLAY is "
+                             "not set?); TILVANE_INPUT runs it without one\n");
+        std::exit(1);
+    }
+}
+
 void windowOpen() {
     if (window) {
         SDL_ShowWindow(window);
         return;
     }
-    previousErrorHandler = XSetErrorHandler(ignoreStaleWindowErrors);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Cannot start the display: %s\n", SDL_GetError());
-        std::exit(1);
-    }
+    windowStart();
     char folder[1024];
     std::string title = "Tilvane - ";
     title += getcwd(folder, sizeof folder) ? folder : "?";

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Makes sure a display is there before anything else happens, so a run
+// without one ends at once, before the swap folder is made.
+void windowStart();
 void windowOpen();
 void windowClose();
 // Takes the window's pending events into the input state, and shows the
