@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "platform/display.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
+#include "support/terminal_run.h"
 
 namespace {
 
@@ -70,68 +69,6 @@ struct XServer {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
-    }
-};
-
-// tilvane on a pseudo-terminal, as a user starts it from a shell.
-struct Editor {
-    pid_t pid = -1;
-    int terminal = -1;
-    std::string output;
-
-    Editor(const std::string& folder, const std::string& display) {
-        pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("TILVANE_DRIVE_C", (folder + "/.drive-c").c_str(), 1);
-            unsetenv("TILVANE_INPUT");
-            unsetenv("TILVANE_SCREENSHOT");
-            execl(TILVANE_BINARY, TILVANE_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-
-    // Reads the terminal until `text` shows or the time is up.
-    bool waitFor(const std::string& text, std::chrono::milliseconds limit = 10s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (output.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            pollfd p{terminal, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                char buffer[1024];
-                ssize_t n = read(terminal, buffer, sizeof buffer);
-                if (n <= 0) return output.find(text) != std::string::npos;
-                output.append(buffer, n);
-            }
-        }
-        return true;
-    }
-
-    void type(const std::string& keys) {
-        ASSERT_EQ(write(terminal, keys.data(), keys.size()), (ssize_t)keys.size());
-    }
-
-    int waitExit(std::chrono::milliseconds limit = 20s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            waitFor("\x01never", 50ms); // keep draining the terminal
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                waitFor("\x01never", 100ms);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() > end) return -1;
-        }
-    }
-
-    ~Editor() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (terminal >= 0) close(terminal);
     }
 };
 
@@ -268,9 +205,9 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
 
     XServer x;
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-    Editor editor(game.path, x.display);
+    TerminalRun editor(game.path, {"DISPLAY=" + x.display});
     ASSERT_TRUE(editor.waitFor("temporary storage of map files: ")) << editor.output;
-    editor.type("c");
+    ASSERT_TRUE(editor.type("c"));
     Window window;
     window.display = x.display;
     ASSERT_TRUE(window.find()) << editor.output;

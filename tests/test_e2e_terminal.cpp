@@ -1,0 +1,74 @@
+// The console phase on a real terminal: the drive letter is taken as one key
+// without Enter and without echo, and the terminal's settings are put back
+// however the run ends: normally, refused, or broken off with Ctrl+C.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "support/harness.h"
+#include "support/terminal_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string prompt = "Enter letter of drive to use for temporary storage of map files: ";
+
+struct TerminalFolder {
+    TempFolder game;
+    TerminalFolder() {
+        for (const char* name : {"gamemaps.sod", "maphead.sod"}) writeFile(game.file(name), "");
+        copyElementFiles(game.path);
+        std::filesystem::create_directory(game.file(".drive-c"));
+    }
+};
+
+// The window, asked for by name, draws into memory: no display is needed for
+// the console phase these tests look at.
+const std::vector<std::string> offscreen = {"SDL_VIDEODRIVER=offscreen"};
+
+bool cooked(const termios& t) {
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+TEST(Terminal, TheDriveLetterIsOneKeyAndTheTerminalIsPutBack) {
+    TerminalFolder folder;
+    // The swap folder is there already: the run is refused after the letter.
+    std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));
+    TerminalRun run(folder.game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    EXPECT_TRUE(run.type("1")); // not a letter: ignored and not echoed
+    EXPECT_TRUE(run.type("c")); // no Enter
+    EXPECT_EQ(run.waitExit(), 0) << run.output;
+    // Nothing but the letter follows the prompt: the 1 was not echoed.
+    EXPECT_NE(run.output.find(prompt + "c\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("***  Error creating directory  ***"), std::string::npos);
+    EXPECT_TRUE(cooked(run.settings()));
+}
+
+TEST(Terminal, CtrlCEndsTheRunWithTheTerminalAsItWas) {
+    TerminalFolder folder;
+    TerminalRun run(folder.game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    std::this_thread::sleep_for(100ms); // the program is now waiting in raw mode
+    EXPECT_TRUE(run.type("\x03"));
+    EXPECT_EQ(run.waitExit(), 128 + SIGINT) << run.output;
+    EXPECT_TRUE(cooked(run.settings()));
+    EXPECT_FALSE(std::filesystem::exists(folder.game.file(".drive-c/virodor.dir")));
+}
+
+TEST(Terminal, AFatalErrorPutsTheTerminalBack) {
+    TerminalFolder folder;
+    // The empty map set ends the run with a short read after the drive prompt.
+    TerminalRun run(folder.game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    EXPECT_TRUE(run.type("c"));
+    EXPECT_EQ(run.waitExit(), 100) << run.output;
+    EXPECT_NE(run.output.find("Runtime error 100"), std::string::npos);
+    EXPECT_TRUE(cooked(run.settings()));
+}
+
+} // namespace
