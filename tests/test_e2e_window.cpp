@@ -238,6 +238,17 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     for (int cx = 6; cx <= 12; ++cx) window.moveToCell(cx, 50);
     window.release();
     window.moveTo(300, 470);
+    // PgDn held down repeats: the legend reaches its last page, whose last
+    // row is then picked and painted with one click.
+    window.focus();
+    window.xdotool("keydown Next");
+    std::this_thread::sleep_for(1500ms);
+    window.xdotool("keyup Next");
+    window.moveTo(520, 14 * 24 + 9);
+    window.click();
+    window.moveToCell(50, 5);
+    window.click();
+    window.moveTo(300, 470);
 
     std::this_thread::sleep_for(300ms);
     auto before = window.picture(game.path);
@@ -295,7 +306,9 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     for (int cx = 5; cx <= 12; ++cx) EXPECT_EQ(objects.cells[cx][50], object) << cx;
     EXPECT_EQ(objects.cells[13][50], 0);
     EXPECT_EQ(objects.cells[4][50], 0);
-    EXPECT_EQ(objects.cells[30][55], object);
+    // Both clicks after the held PgDn paint the last entry of the legend.
+    EXPECT_EQ(objects.cells[50][5], objectLegend[objectLegendLast]);
+    EXPECT_EQ(objects.cells[30][55], objectLegend[objectLegendLast]);
 }
 
 } // namespace
