@@ -24,7 +24,15 @@ int keyHead = 0, keyCount = 0;
 
 int pointerX = 0, pointerY = 0;
 uint16_t heldButtons = 0;
-uint16_t pressedSincePoll = 0;
+
+// Every press and release is kept with the place it happened, so a poll sees
+// each of them where the user made it, however late the poll comes: a click
+// shorter than one poll still arrives, and a drag starts where it started.
+// Motion between them is folded into the latest position. When the queue is
+// full the newest entry takes the latest change.
+constexpr int buttonQueueSize = 16;
+MouseState buttonChanges[buttonQueueSize];
+int buttonChangeCount = 0;
 uint8_t modifiers = 0;
 MouseState lastReturned{0, -1, -1};
 
@@ -44,8 +52,21 @@ bool terminalKeyWaiting() {
 }
 
 MouseState currentMouse() {
-    return {static_cast<uint16_t>(heldButtons | pressedSincePoll), static_cast<int16_t>(pointerX),
-            static_cast<int16_t>(pointerY)};
+    return {heldButtons, static_cast<int16_t>(pointerX), static_cast<int16_t>(pointerY)};
+}
+
+void keepButtonChange() {
+    if (buttonChangeCount == buttonQueueSize) --buttonChangeCount;
+    buttonChanges[buttonChangeCount++] = currentMouse();
+}
+
+// The oldest button change not yet polled, or the state as it is now.
+MouseState nextMouseState() {
+    if (buttonChangeCount == 0) return currentMouse();
+    MouseState state = buttonChanges[0];
+    --buttonChangeCount;
+    for (int i = 0; i < buttonChangeCount; ++i) buttonChanges[i] = buttonChanges[i + 1];
+    return state;
 }
 
 bool sameState(const MouseState& a, const MouseState& b) {
@@ -76,7 +97,7 @@ void setMousePosition(int x, int y) {
 
 void pressMouseButtons(uint16_t bits) {
     heldButtons |= bits;
-    pressedSincePoll |= bits;
+    keepButtonChange();
 }
 
 void releaseMouseButtons(uint16_t bits) {
@@ -105,16 +126,12 @@ int mouseHideCount() {
 MouseState mouseStatus() {
     if (scriptActive()) return scriptMouseStatus();
     windowPoll(false);
-    MouseState state = currentMouse();
     // Polling a state that has not changed sleeps until something happens, so
     // the editor's polling loops cost nothing while the user does nothing.
-    if (sameState(state, lastReturned) && keyQueueEmpty()) {
+    if (buttonChangeCount == 0 && sameState(currentMouse(), lastReturned) && keyQueueEmpty())
         windowPoll(true);
-        state = currentMouse();
-    }
-    pressedSincePoll = 0;
-    lastReturned = state;
-    return state;
+    lastReturned = nextMouseState();
+    return lastReturned;
 }
 
 bool keyPressed() {

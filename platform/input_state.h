@@ -11,8 +11,9 @@ void queueKey(uint8_t code);
 void queueExtendedKey(uint8_t scan);
 bool keyQueueEmpty();
 
-// The pointer and the buttons held. Presses seen since the last mouse poll
-// are kept, so a click shorter than one poll still reaches the program.
+// The pointer and the buttons held. Every press and release is kept with
+// its place until a mouse poll has seen it, so a click shorter than one poll
+// still reaches the program, at the cell it was made on.
 void setMousePosition(int x, int y);
 void pressMouseButtons(uint16_t bits);
 void releaseMouseButtons(uint16_t bits);

@@ -73,8 +73,28 @@ struct XServer {
 };
 
 // The window: where it is, and the program's screen pixels in it.
+// Whether a process is waiting for something (not running or ready to run).
+bool sleeping(pid_t pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 struct Window {
     std::string display, id;
+    // The X server and the editor: after an action the test waits until both
+    // are idle, so every step has been handled before the next one starts,
+    // however loaded the machine is.
+    pid_t serverPid = -1, editorPid = -1;
+
+    void settle() const {
+        std::this_thread::sleep_for(20ms);
+        auto end = std::chrono::steady_clock::now() + 5s;
+        for (int quiet = 0; quiet < 3 && std::chrono::steady_clock::now() < end;) {
+            quiet = sleeping(serverPid) && sleeping(editorPid) ? quiet + 1 : 0;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
     int x = 0, y = 0, width = 0, height = 0;
 
     std::string xdotool(const std::string& args) const {
@@ -104,16 +124,16 @@ struct Window {
     void moveTo(int px, int py) const {
         xdotool("mousemove --window " + id + " " + std::to_string(windowX(px)) + " " +
                 std::to_string(windowY(py)));
-        std::this_thread::sleep_for(50ms);
+        settle();
     }
     void moveToCell(int cx, int cy) const { moveTo(7 * cx + 9, 7 * cy + 9); }
-    void press() const { xdotool("mousedown 1"), std::this_thread::sleep_for(50ms); }
-    void release() const { xdotool("mouseup 1"), std::this_thread::sleep_for(50ms); }
+    void press() const { xdotool("mousedown 1"), settle(); }
+    void release() const { xdotool("mouseup 1"), settle(); }
     void click() const { press(), release(); }
     void key(const std::string& name) const {
         focus();
         xdotool("key --clearmodifiers " + name);
-        std::this_thread::sleep_for(100ms);
+        settle();
     }
 
     // The window's picture as RGB, by the standard X tools.
@@ -210,7 +230,10 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     ASSERT_TRUE(editor.type("c"));
     Window window;
     window.display = x.display;
+    window.serverPid = x.pid;
+    window.editorPid = editor.pid;
     ASSERT_TRUE(window.find()) << editor.output;
+    window.settle(); // the map set read and level 1 drawn
     ASSERT_GE(window.scale(), 2);
     window.focus();
 
@@ -242,15 +265,15 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     // row is then picked and painted with one click.
     window.focus();
     window.xdotool("keydown Next");
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(2500ms);
     window.xdotool("keyup Next");
+    window.settle();
     window.moveTo(520, 14 * 24 + 9);
     window.click();
     window.moveToCell(50, 5);
     window.click();
     window.moveTo(300, 470);
 
-    std::this_thread::sleep_for(300ms);
     auto before = window.picture(game.path);
     EXPECT_EQ(window.colourAt(before, 0, 0), 7); // frames of the normal view
     // A wall cell of the block shows the wall's glyph colour; the pixel is
@@ -262,13 +285,11 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     window.key("Up");
     window.key("Down");
     window.key("F1");
-    std::this_thread::sleep_for(200ms);
     auto help = window.picture(game.path);
     EXPECT_EQ(window.colourAt(help, 0, 0), 3); // the help's frame colour
     window.key("Return");
     // '#' comes as Shift and a digit: the editor gets the character typed.
     window.key("numbersign");
-    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(window.colourAt(window.picture(game.path), 0, 0), 4); // a filter is in force
     window.key("a");
     // A window made larger keeps the picture at a whole scale, centred with
@@ -277,13 +298,12 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     // (At the screen's corner, so that all of it can be captured.)
     window.xdotool("windowmove " + window.id + " 0 0");
     window.xdotool("windowsize " + window.id + " 1500 1050");
-    std::this_thread::sleep_for(300ms);
+    window.settle();
     window.readGeometry();
     ASSERT_EQ(window.width, 1500);
     window.moveToCell(30, 55);
     window.xdotool("click 1");
     window.moveTo(300, 470);
-    std::this_thread::sleep_for(300ms);
     auto resized = window.picture(game.path);
     EXPECT_EQ(window.colourAt(resized, 0, 0), 7);
     EXPECT_EQ(resized[(5 * window.width + 5) * 3], 0); // the bar at the left top
