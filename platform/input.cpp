@@ -102,6 +102,7 @@ void pressMouseButtons(uint16_t bits) {
 
 void releaseMouseButtons(uint16_t bits) {
     heldButtons &= static_cast<uint16_t>(~bits);
+    keepButtonChange();
 }
 
 void setModifiers(uint8_t bits) {
