@@ -50,13 +50,18 @@ int readByte() {
     }
 }
 
-// Whether another byte follows at once (the rest of an escape sequence).
-bool byteFollows() {
+// Whether a byte can be read from the terminal within the time given.
+bool byteWithin(long microseconds) {
     fd_set set;
     FD_ZERO(&set);
     FD_SET(STDIN_FILENO, &set);
-    timeval wait{0, 30000};
+    timeval wait{0, microseconds};
     return select(STDIN_FILENO + 1, &set, nullptr, nullptr, &wait) > 0;
+}
+
+// Whether another byte follows at once (the rest of an escape sequence).
+bool byteFollows() {
+    return byteWithin(30000);
 }
 
 int pendingScan = -1;
@@ -129,4 +134,8 @@ int readTerminalKey() {
 
 void restoreTerminal() {
     leaveRawMode();
+}
+
+bool terminalKeyWaiting() {
+    return pendingScan >= 0 || byteWithin(0);
 }

@@ -14,5 +14,7 @@ void writeLine(std::string_view text);
 // Arrow and function keys come as 0 and then their PC scan code. Returns -1
 // at the end of the input.
 int readTerminalKey();
+// Whether a key from the terminal is waiting.
+bool terminalKeyWaiting();
 // Puts the terminal back as it was; safe to call at any time, repeatedly.
 void restoreTerminal();

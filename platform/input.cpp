@@ -4,9 +4,6 @@
 
 #include "platform/input.h"
 
-#include <sys/select.h>
-#include <unistd.h>
-
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/input_state.h"
@@ -41,14 +38,6 @@ bool pushCode(uint8_t code) {
     keyQueue[(keyHead + keyCount) % keyQueueSize] = code;
     ++keyCount;
     return true;
-}
-
-bool terminalKeyWaiting() {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(STDIN_FILENO, &set);
-    timeval none{0, 0};
-    return select(STDIN_FILENO + 1, &set, nullptr, nullptr, &none) > 0;
 }
 
 MouseState currentMouse() {
