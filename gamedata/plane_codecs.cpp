@@ -70,7 +70,8 @@ struct WordOutput {
 
 // Plane cell of stream cell s: the RLEW layer runs row by row.
 uint16_t streamCell(const Plane& plane, int s) {
-    return plane.cells[s % planeSize][s / planeSize];
+    const unsigned cell = static_cast<unsigned>(s);
+    return plane.cells[cell % planeSize][cell / planeSize];
 }
 
 // Writes one RLEW word into the Carmack layer: as its two bytes, or escaped
@@ -173,17 +174,21 @@ PlaneBlock compressPlane(const Plane& plane) {
     int s = 0;
     while (s < cellCount) {
         const uint16_t value = streamCell(plane, s);
+        // A run shorter than 3 goes out as literals, one cell at a time.
+        const bool longRun = s + 2 < cellCount && streamCell(plane, s + 1) == value &&
+                             streamCell(plane, s + 2) == value;
+        if (!longRun && value != runTag) {
+            at = putCarmackWord(out, at, value);
+            expanded += 2;
+            ++s;
+            continue;
+        }
         int run = 1;
         while (s + run < cellCount && streamCell(plane, s + run) == value) ++run;
-        if (run >= 3 || value == runTag) {
-            at = putCarmackWord(out, at, runTag);
-            at = putCarmackWord(out, at, static_cast<uint16_t>(run));
-            at = putCarmackWord(out, at, value);
-            expanded += 6;
-        } else {
-            for (int i = 0; i < run; ++i) at = putCarmackWord(out, at, value);
-            expanded += static_cast<uint16_t>(2 * run);
-        }
+        at = putCarmackWord(out, at, runTag);
+        at = putCarmackWord(out, at, static_cast<uint16_t>(run));
+        at = putCarmackWord(out, at, value);
+        expanded += 6;
         s += run;
     }
     putWord(out, 0, expanded);
