@@ -124,8 +124,12 @@ void pickFromLegend() {
     mouseHide();
     int row = (mouseY - 2) / rowHeight;
     drawRowHighlight(row, 15);
-    for (;;) {
-        MouseState state = mouseStatus();
+    // The first look is the command loop's own poll: a press it has already
+    // taken from the queue of button changes would not be seen again, and a
+    // click made while the editor was busy would be lost.
+    MouseState state = mouse;
+    for (bool first = true;; first = false) {
+        if (!first) state = mouseStatus();
         int newRow = (state.y - 2) / rowHeight;
         if (state.buttons != 0) {
             uint16_t code = legendEntry(legendTop + row);

@@ -229,8 +229,11 @@ void windowOpen() {
     std::string title = "Tilvane - ";
     title += getcwd(folder, sizeof folder) ? folder : "?";
     int scale = largestScaleThatFits();
+    // Hidden until the renderer exists: making a GL renderer may replace the
+    // X window with a new one, and nobody should see (or find) the first.
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
+                              screenWidth * scale, screenHeight * scale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         std::exit(1);
@@ -248,6 +251,7 @@ void windowOpen() {
                                 screenWidth, screenHeight);
     SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SDL_StartTextInput();
+    SDL_ShowWindow(window);
     showScreen();
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -72,14 +73,24 @@ struct XServer {
     }
 };
 
-// The window: where it is, and the program's screen pixels in it.
-// Whether a process is waiting for something (not running or ready to run).
+// Whether every thread of a process is waiting for something (none running
+// or ready to run). A renderer's worker threads count: the main thread may
+// wait for them while they still draw.
 bool sleeping(pid_t pid) {
-    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) return true;
+    for (const auto& task : tasks) {
+        std::string stat = readFile(task.path().string() + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) continue;
+        char state = stat[close + 2];
+        if (state == 'R' || state == 'D') return false;
+    }
+    return true;
 }
 
+// The window: where it is, and the program's screen pixels in it.
 struct Window {
     std::string display, id;
     // The X server and the editor: after an action the test waits until both
@@ -101,19 +112,27 @@ struct Window {
         if (std::getenv("TILVANE_TEST_VERBOSE")) std::fprintf(stderr, "xdotool %s\n", args.c_str());
         return capture("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
     }
+    // The editor's window, once it is mapped at its full size. A window that
+    // goes away between the search and the geometry is searched for again.
     bool find() {
-        id = xdotool("search --sync --onlyvisible --name '^Tilvane - '");
-        id = id.substr(0, id.find('\n'));
-        if (id.empty()) return false;
-        readGeometry();
-        return true;
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            id = xdotool("search --sync --onlyvisible --name '^Tilvane - '");
+            id = id.substr(0, id.find('\n'));
+            if (!id.empty() && readGeometry() && width >= 640 && height >= 480) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
     }
-    void readGeometry() {
+    bool readGeometry() {
         std::string shell = xdotool("getwindowgeometry --shell " + id);
-        std::sscanf(shell.c_str() + shell.find("X="), "X=%d", &x);
-        std::sscanf(shell.c_str() + shell.find("Y="), "Y=%d", &y);
-        std::sscanf(shell.c_str() + shell.find("WIDTH="), "WIDTH=%d", &width);
-        std::sscanf(shell.c_str() + shell.find("HEIGHT="), "HEIGHT=%d", &height);
+        auto field = [&](const char* name, int& value) {
+            size_t at = shell.find(name);
+            return at != std::string::npos &&
+                   std::sscanf(shell.c_str() + at + std::strlen(name), "%d", &value) == 1;
+        };
+        return field("X=", x) && field("Y=", y) && field("WIDTH=", width) &&
+               field("HEIGHT=", height);
     }
     int scale() const { return std::min(width / 640, height / 480); }
     // Window coordinates of the middle of a screen pixel, black bars included.

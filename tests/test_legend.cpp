@@ -56,6 +56,12 @@ class Legend : public ::testing::Test {
         activeButton = MouseButton::left;
         leftMapValue = rightMapValue = leftObjectValue = rightObjectValue = 0;
     }
+    // The pointer where the command loop's last poll left it, over the legend.
+    static void pollLeftPointerAt(int y, uint16_t buttons = 0) {
+        mouse = {buttons, 500, static_cast<int16_t>(y)};
+        mouseX = 500;
+        mouseY = static_cast<int16_t>(y);
+    }
     static void setListLengths(int16_t mapLast, int16_t objectLast) {
         for (int i = 0; i < elementCodeCount; ++i) {
             mapLegend[i] = i <= mapLast ? static_cast<uint16_t>((i + 1) % elementCodeCount) : 0;
@@ -202,7 +208,7 @@ TEST_F(Legend, PickAssignsTheRowToTheButtonPressed) {
                              std::to_string(entry.buttons) + "\nmouse 500 " +
                              std::to_string(rowY(10)) + " 0\n";
         useInputScript(script.c_str());
-        mouseY = static_cast<int16_t>(rowY(3));
+        pollLeftPointerAt(rowY(3));
         int hides = mouseHideCount();
         pickFromLegend();
         EXPECT_EQ(mouseHideCount(), hides);
@@ -217,13 +223,24 @@ TEST_F(Legend, PickAssignsTheRowToTheButtonPressed) {
     }
 }
 
+// A click the command loop has already taken (its press polled, its release
+// next in the queue) still picks the row.
+TEST_F(Legend, APressTheCommandLoopPolledPicks) {
+    std::string script = "mouse 500 " + std::to_string(rowY(3)) + " 0\nmouse 500 " +
+                         std::to_string(rowY(10)) + " 0\n";
+    useInputScript(script.c_str());
+    pollLeftPointerAt(rowY(3), 1);
+    pickFromLegend();
+    EXPECT_EQ(leftMapValue, mapLegend[3]);
+}
+
 TEST_F(Legend, HighlightShowsWhileThePointerRestsAndIsErasedAfter) {
     TempFolder folder;
     std::string shot = folder.file("shot.png");
     std::string script = "mouse 500 " + std::to_string(rowY(3)) + " 0\nshot " + shot +
                          "\nidle 5\nmouse 500 " + std::to_string(rowY(4)) + " 0\n";
     useInputScript(script.c_str());
-    mouseY = static_cast<int16_t>(rowY(3));
+    pollLeftPointerAt(rowY(3));
     pickFromLegend();
     std::vector<uint8_t> during = readScreenPng(shot);
     auto duringAt = [&](int x, int y) { return during.at(static_cast<size_t>(y) * 640 + x); };
@@ -241,11 +258,12 @@ TEST_F(Legend, HighlightShowsWhileThePointerRestsAndIsErasedAfter) {
 
 TEST_F(Legend, PickEndsOnAKeyOrWhenThePointerLeaves) {
     useInputScript("mouse 500 51 0\nkey x\n");
-    mouseY = 51;
+    pollLeftPointerAt(51);
     pickFromLegend();
     EXPECT_TRUE(keyPressed()) << "the key is left for the command loop";
 
     useInputScript("mouse 500 51 0\nmouse 463 51 1\nidle 100000000\n");
+    pollLeftPointerAt(51);
     pickFromLegend();
     EXPECT_EQ(leftMapValue, mapLegend[3]) << "the poll that left still picks";
 }
@@ -253,13 +271,13 @@ TEST_F(Legend, PickEndsOnAKeyOrWhenThePointerLeaves) {
 TEST_F(Legend, RowsAtTheEdgesOfTheList) {
     // Above the first row the first row stays picked.
     useInputScript("mouse 500 0 1\nmouse 500 200 0\n");
-    mouseY = 5;
+    pollLeftPointerAt(5);
     pickFromLegend();
     EXPECT_EQ(leftMapValue, mapLegend[0]);
 
     // y 351 still belongs to the last row, 352 leaves it.
     useInputScript("mouse 500 351 2\nmouse 500 352 0\n");
-    mouseY = 345;
+    pollLeftPointerAt(345);
     pickFromLegend();
     EXPECT_EQ(rightMapValue, mapLegend[24]);
 
@@ -267,7 +285,7 @@ TEST_F(Legend, RowsAtTheEdgesOfTheList) {
     setListLengths(2, 0);
     leftMapValue = 7;
     useInputScript("mouse 500 149 1\nmouse 500 200 0\n");
-    mouseY = 149;
+    pollLeftPointerAt(149);
     pickFromLegend();
     EXPECT_EQ(leftMapValue, 0);
 }
