@@ -6,14 +6,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include "support/harness.h"
 #include "support/terminal_run.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const std::string prompt = "Enter letter of drive to use for temporary storage of map files: ";
 
@@ -40,6 +37,7 @@ TEST(Terminal, TheDriveLetterIsOneKeyAndTheTerminalIsPutBack) {
     std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));
     TerminalRun run(folder.game.path, offscreen);
     ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    ASSERT_TRUE(run.waitForKeyMode());
     EXPECT_TRUE(run.type("1")); // not a letter: ignored and not echoed
     EXPECT_TRUE(run.type("c")); // no Enter
     EXPECT_EQ(run.waitExit(), 0) << run.output;
@@ -53,7 +51,7 @@ TEST(Terminal, CtrlCEndsTheRunWithTheTerminalAsItWas) {
     TerminalFolder folder;
     TerminalRun run(folder.game.path, offscreen);
     ASSERT_TRUE(run.waitFor(prompt)) << run.output;
-    std::this_thread::sleep_for(100ms); // the program is now waiting in raw mode
+    ASSERT_TRUE(run.waitForKeyMode());
     EXPECT_TRUE(run.type("\x03"));
     EXPECT_EQ(run.waitExit(), 128 + SIGINT) << run.output;
     EXPECT_TRUE(cooked(run.settings()));

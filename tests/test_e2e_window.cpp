@@ -46,15 +46,15 @@ std::string capture(const std::string& command) {
 struct XServer {
     pid_t pid = -1;
     std::string display;
-    XServer() {
+    explicit XServer(const std::string& log) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            int devNull = open("/dev/null", O_RDWR);
-            dup2(devNull, 1);
-            dup2(devNull, 2);
+            int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(logFile, 1);
+            dup2(logFile, 2);
             execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
                    "1600x1100x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
@@ -63,7 +63,19 @@ struct XServer {
         char number[32] = {};
         ssize_t n = read(fds[0], number, sizeof number - 1);
         close(fds[0]);
-        if (n > 0) display = ":" + std::to_string(std::atoi(number));
+        if (n <= 0) return;
+        // The server is only taken once a client has been able to use it.
+        std::string name = ":" + std::to_string(std::atoi(number));
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (std::system(
+                    ("DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) ==
+                0) {
+                display = name;
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
     }
     ~XServer() {
         if (pid > 0) {
@@ -242,10 +254,12 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     ASSERT_GE(floorBPlace.row, 0);
     ASSERT_GE(objectPlace.row, 0);
 
-    XServer x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    XServer x(game.file("xvfb.log"));
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start: " << readFile(game.file("xvfb.log"));
     TerminalRun editor(game.path, {"DISPLAY=" + x.display});
-    ASSERT_TRUE(editor.waitFor("temporary storage of map files: ")) << editor.output;
+    ASSERT_TRUE(editor.waitFor("temporary storage of map files: "))
+        << editor.output << "\nXvfb on " << x.display << ": " << readFile(game.file("xvfb.log"));
+    ASSERT_TRUE(editor.waitForKeyMode());
     ASSERT_TRUE(editor.type("c"));
     Window window;
     window.display = x.display;

@@ -46,6 +46,16 @@ bool TerminalRun::waitFor(const std::string& text, std::chrono::milliseconds lim
     return true;
 }
 
+bool TerminalRun::waitForKeyMode(std::chrono::milliseconds limit) {
+    using namespace std::chrono_literals;
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (settings().c_lflag & ICANON) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        waitFor("\x01never", 10ms); // keeps draining the terminal
+    }
+    return true;
+}
+
 bool TerminalRun::type(const std::string& keys) {
     return write(terminal, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
 }

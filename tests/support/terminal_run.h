@@ -25,6 +25,9 @@ struct TerminalRun {
     // Reads the terminal until `text` shows, or gives false when time is up.
     bool waitFor(const std::string& text,
                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits until the program takes keys one at a time (the terminal out of
+    // line mode), so that what is typed next is neither echoed nor held back.
+    bool waitForKeyMode(std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Writes the bytes as typed keys.
     bool type(const std::string& keys);
     // The exit status (128 + the signal for a killed run), -1 when time is up.
