@@ -42,31 +42,31 @@ std::string capture(const std::string& command) {
     return out;
 }
 
-// An X server on a display number it picks itself.
+// An X server of the test's own, on the first display number no other server
+// holds. It counts as started once a client has been able to use it.
 struct XServer {
     pid_t pid = -1;
     std::string display;
     explicit XServer(const std::string& log) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
+        for (int number = 90; number < 190 && display.empty(); ++number) {
+            const std::string n = std::to_string(number);
+            if (std::filesystem::exists("/tmp/.X" + n + "-lock") ||
+                std::filesystem::exists("/tmp/.X11-unix/X" + n))
+                continue;
+            start(":" + n, log);
+        }
+    }
+    void start(const std::string& name, const std::string& log) {
         pid = fork();
         if (pid == 0) {
-            close(fds[0]);
-            int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(logFile, 1);
             dup2(logFile, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0",
-                   "1600x1100x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1100x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        close(fds[1]);
-        char number[32] = {};
-        ssize_t n = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        if (n <= 0) return;
-        // The server is only taken once a client has been able to use it.
-        std::string name = ":" + std::to_string(std::atoi(number));
-        auto end = std::chrono::steady_clock::now() + 10s;
+        auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
             if (std::system(
                     ("DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) ==
@@ -74,15 +74,23 @@ struct XServer {
                 display = name;
                 return;
             }
+            // A server that lost the number to another one has ended.
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
             std::this_thread::sleep_for(50ms);
         }
+        stop();
     }
-    ~XServer() {
+    void stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
     }
+    ~XServer() { stop(); }
 };
 
 // Whether every thread of a process is waiting for something (none running
