@@ -36,6 +36,6 @@ used=$(( $(cpu) - start ))
 echo "idle for 10 s: $(awk -v t="$used" -v hz="$ticks" 'BEGIN {printf "%.2f s of CPU, %.2f%% of one core", t / hz, 100 * t / hz / 10}')"
 
 "$build/bench/window_latency" "$window" 20
-xdotool key --window "$window" q
-xdotool key --window "$window" n
+# The window goes away with the last key: xdotool may then complain of it.
+xdotool key --window "$window" q n 2>/dev/null || true
 wait "$editor" 2>/dev/null || true

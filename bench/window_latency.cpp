@@ -1,17 +1,18 @@
 // How long a change of level takes to show in the window: sends the Up key
-// to a running editor with xdotool and watches the level name's pixels in
-// the window through Xlib until they change. Prints the time from the key to
-// the new picture, in milliseconds, for a number of presses.
+// to a running editor through Xlib (as `xdotool key --window` does, without
+// the start of a process) and watches the level name's pixels in the window
+// until they change. Prints the time from the key to the new picture, in
+// milliseconds, for a number of presses.
 //
 //   window_latency WINDOW-ID [PRESSES]   (DISPLAY set; see window_bench.sh)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
@@ -33,12 +34,31 @@ std::vector<unsigned long> levelNamePixels(Display* display, Window window, int 
     return pixels;
 }
 
-void report(const char* from, std::vector<double> times) {
+// A press and release of `key`, sent to the window and flushed to the server.
+void sendKey(Display* display, Window window, KeySym key) {
+    XKeyEvent event{};
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.subwindow = None;
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.keycode = XKeysymToKeycode(display, key);
+    for (int type : {KeyPress, KeyRelease}) {
+        event.type = type;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&event));
+    }
+    XFlush(display);
+}
+
+void report(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times) sum += t;
     std::printf(
-        "level change shown, %s: median %.1f ms, mean %.1f ms, worst %.1f ms (%zu presses)\n", from,
+        "level change shown after the key: median %.1f ms, mean %.1f ms, worst %.1f ms (%zu "
+        "presses)\n",
         times[times.size() / 2], sum / times.size(), times.back(), times.size());
 }
 
@@ -59,25 +79,20 @@ int main(int argc, char** argv) {
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     int scale = std::max(1, std::min(attributes.width / 640, attributes.height / 480));
-    const std::string press = "xdotool key --window " + std::string(argv[1]) + " Up";
-
-    std::vector<double> times, afterSent;
+    std::vector<double> times;
     for (int i = 0; i < presses; ++i) {
         auto before = levelNamePixels(display, window, scale);
         auto start = std::chrono::steady_clock::now();
-        if (std::system(press.c_str()) != 0) return 1;
-        auto sent = std::chrono::steady_clock::now();
-        auto shown = sent;
+        sendKey(display, window, XK_Up);
+        auto shown = start;
         for (;;) {
             shown = std::chrono::steady_clock::now();
             if (levelNamePixels(display, window, scale) != before) break;
             if (shown - start > std::chrono::seconds(2)) break; // never changed: reported as is
         }
         times.push_back(std::chrono::duration<double, std::milli>(shown - start).count());
-        afterSent.push_back(std::chrono::duration<double, std::milli>(shown - sent).count());
     }
-    report("from starting xdotool", times);
-    report("from xdotool's return, the key sent", afterSent);
+    report(times);
     XCloseDisplay(display);
     return 0;
 }
