@@ -102,9 +102,10 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
         const size_t room = std::min(capacity - produced, (length - at) / 2);
         const uint8_t* code = in + at;
         const uint8_t* const end = code + 2 * room;
+        const uint8_t* const lastCode = end - 1; // a code from here on would pass the end
         const uint8_t* const last = in + length;
         uint16_t* word = out + produced;
-        while (end - code >= 2) {
+        while (code < lastCode) {
             if (!isCopyTag(code[1])) {
                 *word++ = static_cast<uint16_t>(code[0] | code[1] << 8);
                 code += 2;
@@ -117,7 +118,7 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
         }
         at = static_cast<size_t>(code - in);
         produced = static_cast<size_t>(word - out);
-        if (end - code < 2) continue;
+        if (code >= lastCode) continue;
 
         const uint8_t count = in[at];
         const uint8_t kind = in[at + 1];
