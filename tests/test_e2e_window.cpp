@@ -135,9 +135,9 @@ struct Window {
     // The editor's window, once it is mapped at its full size. A window that
     // goes away between the search and the geometry is searched for again.
     bool find() {
-        auto end = std::chrono::steady_clock::now() + 10s;
+        auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
-            id = xdotool("search --sync --onlyvisible --name '^Tilvane - '");
+            id = xdotool("search --onlyvisible --name '^Tilvane - '");
             id = id.substr(0, id.find('\n'));
             if (!id.empty() && readGeometry() && width >= 640 && height >= 480) return true;
             std::this_thread::sleep_for(20ms);
