@@ -18,6 +18,7 @@
 #include "platform/font8x8.h"
 #include "platform/input.h"
 #include "platform/script.h"
+#include "support/editor_state.h"
 
 namespace {
 
@@ -62,9 +63,6 @@ const LevelCell& cellNamed(char name) {
 int corner(int x, int y) {
     return pixelAt(7 * x + 6, 7 * y + 6);
 }
-int centre(int x, int y) {
-    return pixelAt(7 * x + 9, 7 * y + 9);
-}
 
 void paintCell(int x, int y, int colour) {
     setFillStyle(1, colour);
@@ -90,10 +88,8 @@ uint8_t categories() {
 class MapView : public ::testing::Test {
   protected:
     void SetUp() override {
-        useInputScript("idle 100000000\n");
-        std::memset(screenPixels, 0, sizeof screenPixels);
+        resetEditorState();
         for (int code = 0; code < elementCodeCount; ++code) {
-            mapElements.glyphs[code] = objectElements.glyphs[code] = "0000";
             mapElements.names[code] = objectElements.names[code] = "x";
             mapLegend[code] = objectLegend[code] = 0;
         }
@@ -102,17 +98,11 @@ class MapView : public ::testing::Test {
             objectElements.glyphs[entry.code] = entry.glyph;
         mapLegend[0] = 1;
         mapLegendLast = objectLegendLast = 0;
-        std::memset(&mapPlane, 0, sizeof mapPlane);
-        std::memset(&objectPlane, 0, sizeof objectPlane);
         for (const LevelCell& cell : levelCells) {
             mapPlane.cells[cell.x][cell.y] = cell.map;
             objectPlane.cells[cell.x][cell.y] = cell.object;
         }
-        showObjects = showFloor = true;
-        resetFilters();
-        highlightCode = 0;
         statsVisible = false;
-        legendMode = LegendMode::map;
         legendTop = 0;
     }
 };
@@ -261,7 +251,7 @@ TEST_F(MapView, EachViewModeDrawsItsCells) {
             const LevelCell& cell = cellNamed(expect.cell);
             SCOPED_TRACE(std::string("cell ") + expect.cell);
             EXPECT_EQ(corner(cell.x, cell.y), expect.corner);
-            EXPECT_EQ(centre(cell.x, cell.y), expect.centre);
+            EXPECT_EQ(cellCentreColour(cell.x, cell.y), expect.centre);
         }
         // Every cell is cleared, empty ones stay black.
         EXPECT_EQ(corner(0, 0), 0);
@@ -319,19 +309,19 @@ TEST_F(MapView, RedrawCellIgnoresTheViewModes) {
     paintCell(guard.x, guard.y, 8);
     redrawCell(guard.x, guard.y);
     EXPECT_EQ(corner(guard.x, guard.y), 2);
-    EXPECT_EQ(centre(guard.x, guard.y), 12);
+    EXPECT_EQ(cellCentreColour(guard.x, guard.y), 12);
 
     showFloor = false;
     paintCell(guard.x, guard.y, 8);
     redrawCell(guard.x, guard.y);
     EXPECT_EQ(corner(guard.x, guard.y), 8) << "the cell is not cleared";
-    EXPECT_EQ(centre(guard.x, guard.y), 12);
+    EXPECT_EQ(cellCentreColour(guard.x, guard.y), 12);
 
     showFloor = true;
     showObjects = false;
     const LevelCell& secret = cellNamed('F');
     redrawCell(secret.x, secret.y);
-    EXPECT_EQ(centre(secret.x, secret.y), 2) << "no separate secret door rule";
+    EXPECT_EQ(cellCentreColour(secret.x, secret.y), 2) << "no separate secret door rule";
 }
 
 TEST_F(MapView, LevelNameEndsAtItsZeroByte) {
@@ -456,10 +446,10 @@ TEST_F(MapView, ToggleObjectsOnlyInTheNormalView) {
     toggleObjects();
     EXPECT_FALSE(showObjects);
     const LevelCell& guard = cellNamed('D');
-    EXPECT_EQ(centre(guard.x, guard.y), 2);
+    EXPECT_EQ(cellCentreColour(guard.x, guard.y), 2);
     toggleObjects();
     EXPECT_TRUE(showObjects);
-    EXPECT_EQ(centre(guard.x, guard.y), 12);
+    EXPECT_EQ(cellCentreColour(guard.x, guard.y), 12);
 }
 
 TEST_F(MapView, ToggleStatsHelpRedrawsTheMapOnlyFromACategoryView) {

@@ -16,6 +16,7 @@
 #include "levelstore/level_store.h"
 #include "platform/display.h"
 #include "platform/script.h"
+#include "support/editor_state.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 #include "support/screen_text.h"
@@ -29,9 +30,6 @@ constexpr int wallColour = 6, leftColour = 14, rightColour = 11;
 
 int pixelOfCell(int c) {
     return 7 * c + 9;
-}
-int centreColour(int x, int y) {
-    return pixelAt(pixelOfCell(x), pixelOfCell(y));
 }
 
 // One mouse line of a script, the pointer on the cell's centre.
@@ -48,26 +46,15 @@ bool screenShows(int x, int y, const std::string& text) {
 class MouseEditTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int c = 0; c < elementCodeCount; ++c) {
-            mapElements.glyphs[c] = "0000";
-            objectElements.glyphs[c] = "0000";
-        }
+        resetEditorState();
         mapElements.glyphs[wallCode] = "6010";
         mapElements.glyphs[leftCode] = "E010";
         mapElements.glyphs[rightCode] = "B010";
-        mapPlane = {};
-        objectPlane = {};
-        legendMode = LegendMode::map;
-        viewMode = viewAll;
-        highlightCode = 0;
-        showFloor = showObjects = true;
         leftMapValue = leftCode;
         rightMapValue = rightCode;
         leftObjectValue = leftObject;
         rightObjectValue = rightObject;
         activeButton = MouseButton::left;
-        setFillStyle(1, 0);
-        fillBar(0, 0, 639, 479);
     }
 
     // Runs the script's press as the command loop does: handled again on
@@ -93,7 +80,7 @@ class MouseEditTest : public ::testing::Test {
         for (int x = 0; x < planeSize; ++x)
             for (int y = 0; y < planeSize; ++y) {
                 bool in = x >= left && x <= right && y >= top && y <= bottom;
-                ASSERT_EQ(centreColour(x, y), in ? inside : 0) << "cell " << x << "," << y;
+                ASSERT_EQ(cellCentreColour(x, y), in ? inside : 0) << "cell " << x << "," << y;
             }
     }
 };
@@ -156,9 +143,9 @@ TEST_F(MouseEditTest, PreviewShowsObjectsAndHidesFloorAsTheViewDoes) {
     showFloor = false;
     press(at(5, 5, 1) + at(7, 7, 1) + at(7, 7, 0));
     expectMapRect(5, 5, 7, 7, floorCode);
-    EXPECT_EQ(centreColour(6, 6), 12);
+    EXPECT_EQ(cellCentreColour(6, 6), 12);
     EXPECT_EQ(pixelAt(7 * 6 + 6, 7 * 6 + 6), 0);
-    EXPECT_EQ(centreColour(5, 5), 0);
+    EXPECT_EQ(cellCentreColour(5, 5), 0);
 }
 
 TEST_F(MouseEditTest, ObjectStrokePaintsOnlyCellsPassed) {
@@ -316,7 +303,7 @@ TEST_F(MouseEditTest, CtrlClickFallBackRedrawsFilteredPicture) {
     showFloor = false;
     press("mods ctrl\n" + at(2, 2, 1) + at(2, 2, 0));
     EXPECT_EQ(viewMode, viewAll);
-    EXPECT_EQ(centreColour(30, 30), wallColour);
+    EXPECT_EQ(cellCentreColour(30, 30), wallColour);
 }
 
 struct ReplaceCase {
@@ -354,7 +341,7 @@ TEST_F(MouseEditTest, CtrlAltReplaceIsRedrawn) {
     for (int i = 0; i < planeSize; ++i) mapPlane.cells[i][0] = wallCode;
     mapPlane.cells[0][0] = wallCode;
     press("mods ctrl+alt\n" + at(10, 0, 1) + at(10, 0, 0));
-    for (int i = 0; i < planeSize; ++i) ASSERT_EQ(centreColour(i, 0), leftColour) << i;
+    for (int i = 0; i < planeSize; ++i) ASSERT_EQ(cellCentreColour(i, 0), leftColour) << i;
 }
 
 struct StatusCase {

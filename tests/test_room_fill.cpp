@@ -18,6 +18,7 @@
 #include "levelstore/level_store.h"
 #include "platform/display.h"
 #include "platform/script.h"
+#include "support/editor_state.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 constexpr uint16_t wallCode = 1, keptFloor = 106, floorA = 107, floorB = 110, fillCode = 108;
 constexpr int fillColour = 14;
-
-int centreColour(int x, int y) {
-    return pixelAt(7 * x + 9, 7 * y + 9);
-}
 
 // A map of walls with rooms drawn in by rows of text: '.' floorA, ',' floorB,
 // 'k' the kept code 106, '#' a wall; the text's cell (x, y) is line y, column x.
@@ -48,24 +45,13 @@ void drawRooms(const std::vector<std::string>& rows) {
 class RoomFillTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int c = 0; c < elementCodeCount; ++c) {
-            mapElements.glyphs[c] = "0000";
-            objectElements.glyphs[c] = "0000";
-        }
+        // No key waits and the mouse rests, so no redraw gives way early.
+        resetEditorState();
         mapElements.glyphs[fillCode] = "E010";
         mapElements.glyphs[keptFloor] = "9010";
         objectElements.glyphs[5] = "C0b0";
-        mapPlane = {};
-        objectPlane = {};
-        legendMode = LegendMode::map;
         leftMapValue = fillCode;
         rightMapValue = wallCode;
-        showFloor = showObjects = true;
-        viewMode = viewAll;
-        setFillStyle(1, 0);
-        fillBar(0, 0, 639, 479);
-        // No key waits and the mouse rests, so no redraw gives way early.
-        useInputScript("idle 100000000\n");
     }
 
     void pointAt(int x, int y) {
@@ -216,17 +202,17 @@ TEST_F(RoomFillTest, PaintedCellsAreDrawnWithTheirObjects) {
     floodFill(1, 1, static_cast<int16_t>(fillCode), FillMode::SELECT);
     EXPECT_EQ(pixelAt(7 * 1 + 6, 7 * 1 + 6), fillColour);
     EXPECT_EQ(pixelAt(7 * 3 + 6, 7 * 1 + 6), fillColour);
-    EXPECT_EQ(centreColour(3, 1), 12);
+    EXPECT_EQ(cellCentreColour(3, 1), 12);
     // Kept and wall cells are not drawn at all.
-    EXPECT_EQ(centreColour(2, 1), 0);
-    EXPECT_EQ(centreColour(0, 0), 0);
+    EXPECT_EQ(cellCentreColour(2, 1), 0);
+    EXPECT_EQ(cellCentreColour(0, 0), 0);
 
     SetUp();
     drawRooms({"#####", "#.k.#", "#####"});
     objectPlane.cells[3][1] = 5;
     showObjects = false;
     floodFill(1, 1, static_cast<int16_t>(fillCode), FillMode::SELECT);
-    EXPECT_EQ(centreColour(3, 1), fillColour);
+    EXPECT_EQ(cellCentreColour(3, 1), fillColour);
 }
 
 struct ConditionCase {
@@ -310,7 +296,7 @@ TEST_F(RoomFillTest, ClearFillsLevelInsideBorder) {
         EXPECT_FALSE(showTreasure);
         // The whole map is redrawn in the normal view.
         if (c.value == static_cast<int16_t>(fillCode)) {
-            EXPECT_EQ(centreColour(30, 30), fillColour);
+            EXPECT_EQ(cellCentreColour(30, 30), fillColour);
         }
         EXPECT_EQ(pixelAt(0, 0), 7);
     }
