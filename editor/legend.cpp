@@ -128,8 +128,7 @@ void pickFromLegend() {
     // taken from the queue of button changes would not be seen again, and a
     // click made while the editor was busy would be lost.
     MouseState state = mouse;
-    for (bool first = true;; first = false) {
-        if (!first) state = mouseStatus();
+    for (;;) {
         int newRow = (state.y - 2) / rowHeight;
         if (state.buttons != 0) {
             uint16_t code = legendEntry(legendTop + row);
@@ -139,6 +138,7 @@ void pickFromLegend() {
             showButtonValue();
         }
         if (newRow != row || state.x < 464 || keyPressed()) break;
+        state = mouseStatus();
     }
     drawRowHighlight(row, 0);
     mouseShow();
