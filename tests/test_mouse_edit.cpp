@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/script.h"
 #include "support/editor_state.h"
+#include "support/floor_run.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 #include "support/screen_text.h"
@@ -378,39 +379,13 @@ TEST_F(MouseEditTest, StatusLineNamesCellUnderPointer) {
 }
 
 // Painting through the real program, checked in a floor file written after it.
-class MouseEditRunTest : public ::testing::Test {
+class MouseEditRunTest : public FloorRunTest {
   protected:
-    TempFolder folder;
-    Plane map = uniformPlane(108), objects = uniformPlane(0);
-
     void SetUp() override {
+        map = uniformPlane(108);
         map.cells[0][0] = 1;
         objects.cells[0][0] = 0x13;
-        MapSetSpec spec = sampleMapSetSpec(5);
-        spec.levels[0].width = spec.levels[0].height = 64;
-        spec.levels[0].blocks[0] = plainBlock(map);
-        spec.levels[0].blocks[1] = plainBlock(objects);
-        writeMapSetFiles(folder.path, spec);
-        copyElementFiles(folder.path);
-    }
-
-    // Runs the input, then writes the level to a floor file and reads its planes.
-    RunResult run(const std::string& input) {
-        RunResult result = runTilvane(folder.path, "key c\nmouse 620 470\n" + input +
-                                                       "mouse 620 470\nkey w\ntext OUT.FLR\n"
-                                                       "key Enter\nkey x\nidle 3\n");
-        std::string bytes = readFile(folder.file("OUT.FLR"));
-        EXPECT_EQ(bytes.size(), 16384u);
-        for (int x = 0; x < planeSize; ++x)
-            for (int y = 0; y < planeSize; ++y) {
-                size_t at = 128 * x + 2 * y;
-                map.cells[x][y] = static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                                                        static_cast<uint8_t>(bytes[at + 1]) << 8);
-                objects.cells[x][y] =
-                    static_cast<uint16_t>(static_cast<uint8_t>(bytes[8192 + at]) |
-                                          static_cast<uint8_t>(bytes[8193 + at]) << 8);
-            }
-        return result;
+        writeLevel();
     }
 };
 

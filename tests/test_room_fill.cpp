@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/script.h"
 #include "support/editor_state.h"
+#include "support/floor_run.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 
@@ -304,14 +305,12 @@ TEST_F(RoomFillTest, ClearFillsLevelInsideBorder) {
 
 // Z, Alt+Z and C through the real program, checked in a floor file written
 // after them.
-class RoomFillRunTest : public ::testing::Test {
+class RoomFillRunTest : public FloorRunTest {
   protected:
-    TempFolder folder;
-    Plane map = uniformPlane(fillCode), objects = uniformPlane(0);
-
     // Two rooms of 108 split by a wall at column 30, each with a cell of 106,
     // inside a border of walls; cell (20, 20) holds 110 to pick.
     void SetUp() override {
+        map = uniformPlane(fillCode);
         for (int i = 0; i < planeSize; ++i) {
             map.cells[i][0] = map.cells[i][63] = map.cells[0][i] = map.cells[63][i] = wallCode;
             map.cells[30][i] = wallCode;
@@ -319,37 +318,12 @@ class RoomFillRunTest : public ::testing::Test {
         map.cells[5][5] = map.cells[45][45] = keptFloor;
         map.cells[20][20] = floorB;
         objects.cells[3][3] = 0x13;
-        MapSetSpec spec = sampleMapSetSpec(5);
-        spec.levels[0].width = spec.levels[0].height = 64;
-        spec.levels[0].blocks[0] = plainBlock(map);
-        spec.levels[0].blocks[1] = plainBlock(objects);
-        writeMapSetFiles(folder.path, spec);
-        copyElementFiles(folder.path);
+        writeLevel();
     }
 
     static std::string at(int cx, int cy, int buttons) {
         return "mouse " + std::to_string(7 * cx + 9) + " " + std::to_string(7 * cy + 9) + " " +
                std::to_string(buttons) + "\n";
-    }
-
-    // Runs the input, then writes the level to a floor file and reads its planes.
-    RunResult run(const std::string& input) {
-        RunResult result = runTilvane(folder.path, "key c\nmouse 620 470\n" + input +
-                                                       "mouse 620 470\nkey w\ntext OUT.FLR\n"
-                                                       "key Enter\nkey x\nidle 3\n");
-        std::string bytes = readFile(folder.file("OUT.FLR"));
-        EXPECT_EQ(bytes.size(), 16384u);
-        for (int x = 0; x < planeSize; ++x)
-            for (int y = 0; y < planeSize; ++y) {
-                size_t at = 128 * x + 2 * y;
-                auto word = [&](size_t i) {
-                    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                 static_cast<uint8_t>(bytes[i + 1]) << 8);
-                };
-                map.cells[x][y] = word(at);
-                objects.cells[x][y] = word(8192 + at);
-            }
-        return result;
     }
 };
 
