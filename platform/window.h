@@ -12,7 +12,8 @@
 void windowStart();
 void windowOpen();
 void windowClose();
-// Sets the title of the window, now if it is open, else when it opens.
+// Shows a new title on the open window; a window that opens later takes
+// windowTitle() (display.h).
 void windowSetTitle(const std::string& title);
 // Takes the window's pending events into the input state, and shows the
 // screen when it changed. With mayWait, sleeps until something happens (or a
