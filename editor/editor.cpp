@@ -12,6 +12,8 @@
 #include "editor/prompts.h"
 #include "editor/room_fill.h"
 #include "editor/statistics.h"
+#include "editor/undo_commands.h"
+#include "editor/unsaved_mark.h"
 #include "gamedata/element_tables.h"
 #include "gamedata/map_set.h"
 #include "levelstore/clipboard.h"
@@ -40,6 +42,7 @@ void clearStatusArea() {
 
 void stepLevel(int step) {
     storeLevel(currentLevel);
+    dropUndoHistory();
     currentLevel += step;
     resetFilters();
     levelStepped = true;
@@ -71,7 +74,9 @@ void heapReportCommand() {
 
 void levelNameCommand() {
     clearStatusArea();
+    std::string nameBefore = levels[currentLevel].name;
     promptLevelName();
+    if (levels[currentLevel].name != nameBefore) markSetEdited();
 }
 
 void clearCommand() {
@@ -106,7 +111,8 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::pageDown, scrollLegendDown},
     {scanCode::f1, fullHelpCommand},
     {scanCode::f10, heapReportCommand},
-    {scanCode::altZ, [] { roomFillCommand(FillMode::ALL); }},
+    {scanCode::altZ,
+     [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
 };
 
 struct NormalKey {
@@ -116,8 +122,8 @@ struct NormalKey {
 const NormalKey normalKeys[] = {
     {"123456#$%", [](uint8_t key) { selectCategories(static_cast<char>(key)); }},
     {"Aa", [](uint8_t) { showAllObjects(); }},
-    {"Cc", [](uint8_t) { clearCommand(); }},
-    {"Ee", [](uint8_t) { exchangeCommand(); }},
+    {"Cc", [](uint8_t) { recordEdit(EditKind::clear, clearCommand); }},
+    {"Ee", [](uint8_t) { recordEdit(EditKind::exchange, exchangeCommand); }},
     {"Ff", [](uint8_t) { toggleFloor(); }},
     {"Mm", [](uint8_t) { memorizeCommand(); }},
     {"Nn", [](uint8_t) { levelNameCommand(); }},
@@ -125,10 +131,13 @@ const NormalKey normalKeys[] = {
     {"Qq", [](uint8_t) { quitCommand(); }},
     {"Rr", [](uint8_t) { readFloorCommand(); }},
     {"Ss", [](uint8_t) { toggleStatsHelp(); }},
-    {"Tt", [](uint8_t) { transferCommand(); }},
+    {"Tt", [](uint8_t) { recordEdit(EditKind::transfer, transferCommand); }},
     {"Ww", [](uint8_t) { writeFloorCommand(); }},
-    {"Zz", [](uint8_t) { roomFillCommand(FillMode::SELECT); }},
+    {"Zz",
+     [](uint8_t) { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::SELECT); }); }},
     {" ", [](uint8_t) { switchLegendCommand(); }},
+    {"\x1a", [](uint8_t) { undoCommand(); }}, // Ctrl+Z
+    {"\x19", [](uint8_t) { redoCommand(); }}, // Ctrl+Y
 };
 
 void dispatchKey() {
@@ -163,10 +172,13 @@ bool inMapArea(int x, int y) {
 void handleButtons() {
     if (inMapArea(mouseX, mouseY)) {
         mouseHide();
+        // The whole press is one edit: a rectangle, a stroke or a replace-all.
+        beginEdit(legendMode == LegendMode::map ? EditKind::rectangle : EditKind::stroke);
         do {
             handleMapPress(mouseX, mouseY);
             pollMouse();
         } while (inMapArea(mouseX, mouseY) && mouse.buttons != 0);
+        finishEdit();
         mouseShow();
         drawStatistics();
     }
@@ -246,6 +258,7 @@ void enterLevel() {
     if (saveChoice == 'Y') {
         writeText("Writing map file ");
         writeMapSet();
+        markSetSaved();
     }
     purgeSwapSpace();
     writeLine("");

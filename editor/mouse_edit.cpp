@@ -16,6 +16,7 @@
 #include "editor/glyphs.h"
 #include "editor/legend.h"
 #include "editor/map_view.h"
+#include "editor/undo_history.h"
 #include "gamedata/element_tables.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
@@ -51,6 +52,7 @@ int cellOfPixel(int pixel) {
 }
 
 void replaceAllOfCode(int x, int y) {
+    renameEdit(EditKind::replaceAll);
     Plane& plane = editedPlane();
     // The old code is compared as a signed value, so a code of 32768 or more
     // matches no cell, not even the one clicked.

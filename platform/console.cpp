@@ -35,6 +35,10 @@ void enterRawMode() {
     std::signal(SIGTERM, onInterrupt);
     termios raw = savedTerminal;
     raw.c_lflag &= ~(ICANON | ECHO);
+    // Ctrl+S and Ctrl+Z arrive as the keys 19 and 26, as they did on DOS,
+    // rather than stopping the output or the program.
+    raw.c_iflag &= ~IXON;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);

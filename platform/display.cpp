@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/font8x8.h"
 #include "platform/script.h"
@@ -23,6 +25,7 @@ const uint8_t vgaPalette[16][3] = {
 namespace {
 
 bool graphicsOn = false;
+bool titleMarked = false;
 bool blanked = false;
 uint8_t drawColour = 15;
 int fillPattern = 1;
@@ -53,6 +56,21 @@ void closeGraphics() {
 
 bool graphicsActive() {
     return graphicsOn;
+}
+
+void setTitleMark(bool marked) {
+    if (marked == titleMarked) return;
+    titleMarked = marked;
+    std::string title = windowTitle();
+    if (!scriptActive()) windowSetTitle(title);
+    if (const char* log = std::getenv("TILVANE_TITLE_LOG"); log && *log)
+        std::ofstream(log, std::ios::app) << title << '\n';
+}
+
+std::string windowTitle() {
+    std::error_code failed;
+    std::string folder = std::filesystem::current_path(failed).string();
+    return (titleMarked ? "*Tilvane - " : "Tilvane - ") + (failed ? "?" : folder);
 }
 
 void setColour(int colour) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int screenWidth = 640;
@@ -39,6 +40,13 @@ void drawRectangle(int x1, int y1, int x2, int y2);
 void putPixel(int x, int y, int colour);
 // Only the character's own pixels are drawn, in the current colour.
 void outTextAt(int x, int y, std::string_view text);
+
+// The window's title: "Tilvane - " and the current folder, with a leading
+// "*" while the mark is set. A headless run has no window but keeps the title
+// all the same; when TILVANE_TITLE_LOG names a file, each change of title
+// adds a line with it there.
+void setTitleMark(bool marked);
+std::string windowTitle();
 
 void blankScreen();
 void unblankScreen();

@@ -12,4 +12,5 @@ void windowOpen() {
 
 void windowStart() {}
 void windowClose() {}
+void windowSetTitle(const std::string&) {}
 void windowPoll(bool) {}

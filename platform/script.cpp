@@ -87,6 +87,12 @@ bool parseKey(const std::string& word, Event& event) {
         event.extended = true;
         return true;
     }
+    // Ctrl with a letter is the control character: Ctrl+A 1 .. Ctrl+Z 26.
+    if (word.size() == 6 && word.compare(0, 5, "Ctrl+") == 0 &&
+        std::isalpha((unsigned char)word[5])) {
+        event.code = static_cast<uint8_t>(std::toupper((unsigned char)word[5]) - 'A' + 1);
+        return true;
+    }
     return false;
 }
 

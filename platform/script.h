@@ -3,7 +3,7 @@
 // event a line:
 //   key K        one key: a character or Enter, Esc, Backspace, Space, Tab,
 //                Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del,
-//                F1..F10, Alt+<letter>
+//                F1..F10, Alt+<letter>, Ctrl+<letter>
 //   text STRING  each character of the rest of the line as a key
 //   mouse X Y [BUTTONS]   the pointer and the buttons from now on
 //   mods M       none, or lshift, rshift, ctrl, alt joined by +

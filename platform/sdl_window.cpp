@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/display.h"
 #include "platform/input.h"
@@ -225,9 +224,7 @@ void windowOpen() {
         return;
     }
     windowStart();
-    char folder[1024];
-    std::string title = "Tilvane - ";
-    title += getcwd(folder, sizeof folder) ? folder : "?";
+    std::string title = windowTitle();
     int scale = largestScaleThatFits();
     // Hidden until the renderer exists: making a GL renderer may replace the
     // X window with a new one, and nobody should see (or find) the first.
@@ -253,6 +250,10 @@ void windowOpen() {
     SDL_StartTextInput();
     SDL_ShowWindow(window);
     showScreen();
+}
+
+void windowSetTitle(const std::string& title) {
+    if (window) SDL_SetWindowTitle(window, title.c_str());
 }
 
 // The window is hidden rather than torn down: the process ends soon after,

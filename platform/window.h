@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Makes sure a display is there before anything else happens, so a run
 // without one ends at once, before the swap folder is made.
 void windowStart();
 void windowOpen();
 void windowClose();
+// Shows a new title on the open window; a window that opens later takes
+// windowTitle() (display.h).
+void windowSetTitle(const std::string& title);
 // Takes the window's pending events into the input state, and shows the
 // screen when it changed. With mayWait, sleeps until something happens (or a
 // short time passes) when nothing is pending.

@@ -47,6 +47,22 @@ TEST(Terminal, TheDriveLetterIsOneKeyAndTheTerminalIsPutBack) {
     EXPECT_TRUE(cooked(run.settings()));
 }
 
+TEST(Terminal, CtrlZAndCtrlSAreKeysThatTheDrivePromptIgnores) {
+    TerminalFolder folder;
+    std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));
+    TerminalRun run(folder.game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    ASSERT_TRUE(run.waitForKeyMode());
+    // Neither stops the program nor its output: both are keys, not letters.
+    EXPECT_TRUE(run.type("\x1a\x13\x19"));
+    EXPECT_TRUE(run.type("c"));
+    EXPECT_EQ(run.waitExit(), 0) << run.output;
+    EXPECT_NE(run.output.find(prompt + "c\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("***  Error creating directory  ***"), std::string::npos);
+    EXPECT_TRUE(cooked(run.settings()));
+    EXPECT_TRUE(run.settings().c_iflag & IXON);
+}
+
 TEST(Terminal, CtrlCEndsTheRunWithTheTerminalAsItWas) {
     TerminalFolder folder;
     TerminalRun run(folder.game.path, offscreen);

@@ -21,6 +21,14 @@ TEST(InputScript, KeysWaitUntilReadAndExtendedKeysComeInTwoCodes) {
     EXPECT_FALSE(keyPressed());
 }
 
+TEST(InputScript, CtrlWithALetterIsItsControlCode) {
+    useInputScript("key Ctrl+Z\nkey Ctrl+y\nkey Ctrl+S\nkey Ctrl+A\n");
+    for (uint8_t code : {26, 25, 19, 1}) {
+        EXPECT_TRUE(keyPressed());
+        EXPECT_EQ(readKey(), code);
+    }
+}
+
 TEST(InputScript, MouseLinesMoveOnAfterOnePollAndIdleHolds) {
     useInputScript("mouse 10 20 1\nidle 2\nmouse 30 40\nkey q\n");
     MouseState s = mouseStatus();
@@ -96,6 +104,7 @@ TEST(InputScript, BadLinesAreNamed) {
     } cases[] = {
         {"# fine\n\nkey a\njump 3\n", "Input script line 4: unknown event: jump 3"},
         {"key Shift\n", "Input script line 1: unknown key: key Shift"},
+        {"key Ctrl+1\n", "Input script line 1: unknown key: key Ctrl+1"},
         {"mouse 700 1\n", "Input script line 1: expected mouse X Y [BUTTONS]: mouse 700 1"},
         {"mods meta\n",
          "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},

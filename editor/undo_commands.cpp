@@ -1,0 +1,50 @@
+// The undo and redo commands and the edits of the command loop: each runs as
+// one entry of the undo history and marks the set unsaved when it changed a
+// cell. What the commands did is written where the status line goes.
+
+#include "editor/undo_commands.h"
+
+#include <string>
+
+#include "editor/map_view.h"
+#include "editor/unsaved_mark.h"
+#include "platform/display.h"
+
+namespace {
+
+void showEditMessage(const std::string& text) {
+    setFillStyle(1, 0);
+    fillBar(200, 458, 460, 480);
+    setColour(15);
+    outTextAt(200, 458, text);
+}
+
+void stepHistory(bool (*step)(EditKind&), const char* done, const char* nothing) {
+    EditKind kind;
+    if (!step(kind)) {
+        showEditMessage(nothing);
+        return;
+    }
+    redrawMap();
+    showEditMessage(std::string(done) + editKindName(kind));
+}
+
+} // namespace
+
+void finishEdit() {
+    if (endEdit()) markSetEdited();
+}
+
+void recordEdit(EditKind kind, void (*command)()) {
+    beginEdit(kind);
+    command();
+    finishEdit();
+}
+
+void undoCommand() {
+    stepHistory(undoEdit, "Undo: ", "Nothing to undo");
+}
+
+void redoCommand() {
+    stepHistory(redoEdit, "Redo: ", "Nothing to redo");
+}
