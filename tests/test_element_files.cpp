@@ -205,7 +205,9 @@ TEST(ElementFileBytes, EveryRecordIsWellFormed) {
         for (const Record& record : readRecords(fileName)) {
             EXPECT_TRUE(seen.insert(record.codeField).second)
                 << fileName << ": code " << record.codeField << " twice";
-            EXPECT_LE(record.name.size(), 20u);
+            // A record holds 20 characters; the legend panel shows 19 of them
+            // before the 20th runs into its frame.
+            EXPECT_LE(record.name.size(), 19u) << record.name;
         }
     }
 }
