@@ -150,10 +150,15 @@ void expectAllDrawnApart(const ElementTable& table, const std::vector<uint16_t>&
     }
 }
 
-std::vector<uint16_t> codeRange(int first, int last) {
-    std::vector<uint16_t> codes;
-    for (int c = first; c <= last; ++c) codes.push_back(static_cast<uint16_t>(c));
+std::set<uint16_t> rangeSet(int first, int last) {
+    std::set<uint16_t> codes;
+    for (int c = first; c <= last; ++c) codes.insert(static_cast<uint16_t>(c));
     return codes;
+}
+
+std::vector<uint16_t> codeRange(int first, int last) {
+    const std::set<uint16_t> codes = rangeSet(first, last);
+    return std::vector<uint16_t>(codes.begin(), codes.end());
 }
 
 // The VGA colour of each wall picture as the game shows it, codes 1..63 in
@@ -189,12 +194,6 @@ void expectVisibleGlyph(const GlyphCode& glyph) {
     if (shape == 'f') { EXPECT_LE(arrowDirectionOf(glyph), 7); }
     if (shape == '0') { EXPECT_TRUE(std::isgraph(static_cast<unsigned char>(glyph[3]))); }
     EXPECT_GT(litPixels(drawnPicture(glyph)), 0) << glyph << " draws nothing on black";
-}
-
-std::set<uint16_t> rangeSet(int first, int last) {
-    std::set<uint16_t> codes;
-    for (int c = first; c <= last; ++c) codes.insert(static_cast<uint16_t>(c));
-    return codes;
 }
 
 } // namespace
