@@ -1,18 +1,25 @@
 // The shipped element definition files "mapdata.sod" and "objdata.sod": their
 // exact byte layout, what the program's own reader makes of them (every code
 // once, named, in the intended legend order) and whether every glyph code
-// draws a picture that says what the code is.
+// draws a picture that says what the code is. Glyphs are judged by the pixels
+// the editor's own interpreter draws: walls in the colour of the game's wall
+// picture, no two walls and no two floor areas alike, doors that show their
+// way and their key, floors light enough to carry an object.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "editor/glyphs.h"
 #include "editor/map_view.h"
 #include "gamedata/element_tables.h"
+#include "platform/display.h"
 #include "support/harness.h"
 
 namespace {
@@ -89,6 +96,82 @@ std::vector<uint16_t> legendCodes(const uint16_t* legend, int16_t last) {
     return std::vector<uint16_t>(legend, legend + last + 1);
 }
 
+// What a glyph draws, by the editor's own interpreter, on a black screen: the
+// 7x7 pixels of its cell and the row and column beyond it (a character
+// reaches one pixel further), row by row.
+constexpr int pictureSide = 8;
+using Picture = std::array<uint8_t, pictureSide * pictureSide>;
+constexpr int pictureCell = 10; // an even cell: the interleave starts with the colour
+
+Picture drawnPicture(const GlyphCode& glyph) {
+    setFillStyle(1, 0);
+    fillBar(0, 0, screenWidth - 1, screenHeight - 1);
+    drawGlyph(pictureCell, pictureCell, glyph);
+    Picture picture{};
+    const int px = 7 * pictureCell + 6, py = 7 * pictureCell + 6;
+    for (int j = 0; j < pictureSide; ++j)
+        for (int i = 0; i < pictureSide; ++i)
+            picture[j * pictureSide + i] = pixelAt(px + i, py + j);
+    return picture;
+}
+
+bool insideCell(int index) {
+    return index % pictureSide < 7 && index / pictureSide < 7;
+}
+
+int litPixels(const Picture& picture) {
+    int lit = 0;
+    for (uint8_t colour : picture) lit += colour != 0;
+    return lit;
+}
+
+// The picture as text, one line per pixel row, for failure messages.
+std::string describe(const Picture& picture) {
+    std::string text;
+    for (int j = 0; j < pictureSide; ++j) {
+        text += '\n';
+        for (int i = 0; i < pictureSide; ++i) {
+            const uint8_t colour = picture[j * pictureSide + i];
+            text += colour == 0 ? '.' : "0123456789abcdef"[colour];
+        }
+    }
+    return text;
+}
+
+// Every pair of codes in `codes` draws different pixels.
+void expectAllDrawnApart(const ElementTable& table, const std::vector<uint16_t>& codes) {
+    std::map<Picture, uint16_t> seen;
+    for (uint16_t code : codes) {
+        const Picture picture = drawnPicture(table.glyphs[code]);
+        const auto [at, added] = seen.emplace(picture, code);
+        EXPECT_TRUE(added) << table.names[code] << " (" << code << ") draws what "
+                           << table.names[at->second] << " (" << at->second
+                           << ") draws:" << describe(picture);
+    }
+}
+
+std::set<uint16_t> rangeSet(int first, int last) {
+    std::set<uint16_t> codes;
+    for (int c = first; c <= last; ++c) codes.insert(static_cast<uint16_t>(c));
+    return codes;
+}
+
+std::vector<uint16_t> codeRange(int first, int last) {
+    const std::set<uint16_t> codes = rangeSet(first, last);
+    return std::vector<uint16_t>(codes.begin(), codes.end());
+}
+
+// The VGA colour of each wall picture as the game shows it, codes 1..63 in
+// order: the colour a modder knows the wall by.
+constexpr std::string_view wallPictureColours =
+    "777717111666733B4454776757776666E171747116766666788888848887F65";
+
+// A colour or its other intensity (blue 1 and light blue 9, light grey 7 and
+// white 15, ...).
+bool sameHue(int colour, int pictureColour) {
+    return colour == pictureColour || colour == (pictureColour ^ 8);
+}
+
 // Position 3 of a glyph code; the drawing of every shape is fixed by it.
 char shapeOf(const GlyphCode& glyph) {
     return glyph.at(2);
@@ -110,12 +193,7 @@ void expectVisibleGlyph(const GlyphCode& glyph) {
     EXPECT_NE(colourOf(glyph), 0) << "drawn in black";
     if (shape == 'f') { EXPECT_LE(arrowDirectionOf(glyph), 7); }
     if (shape == '0') { EXPECT_TRUE(std::isgraph(static_cast<unsigned char>(glyph[3]))); }
-}
-
-std::set<uint16_t> rangeSet(int first, int last) {
-    std::set<uint16_t> codes;
-    for (int c = first; c <= last; ++c) codes.insert(static_cast<uint16_t>(c));
-    return codes;
+    EXPECT_GT(litPixels(drawnPicture(glyph)), 0) << glyph << " draws nothing on black";
 }
 
 } // namespace
@@ -126,7 +204,9 @@ TEST(ElementFileBytes, EveryRecordIsWellFormed) {
         for (const Record& record : readRecords(fileName)) {
             EXPECT_TRUE(seen.insert(record.codeField).second)
                 << fileName << ": code " << record.codeField << " twice";
-            EXPECT_LE(record.name.size(), 20u);
+            // A record holds 20 characters; the legend panel shows 19 of them
+            // before the 20th runs into its frame.
+            EXPECT_LE(record.name.size(), 19u) << record.name;
         }
     }
 }
@@ -159,58 +239,144 @@ TEST_F(LoadedTables, EveryListedCodeIsNamedAsInItsFile) {
     }
 }
 
-TEST_F(LoadedTables, MapLegendListsWallsThenDoorsThenFloors) {
-    const std::vector<std::set<uint16_t>> groups = {rangeSet(1, 63), rangeSet(90, 101),
-                                                    rangeSet(106, 143)};
-    size_t group = 0;
-    std::vector<std::set<uint16_t>> found(groups.size());
-    for (uint16_t code : legendCodes(mapLegend, mapLegendLast)) {
-        while (group < groups.size() && !groups[group].count(code)) ++group;
-        ASSERT_LT(group, groups.size()) << "code " << code << " out of order or invalid";
-        found[group].insert(code);
+// The legend lists walls by material, then the doors, then the floor codes,
+// and starts with a plain wall, the starting value of both buttons. Walls of
+// one material (the name before its comma and number) stand side by side.
+TEST_F(LoadedTables, MapLegendGroupsWhatBelongsTogether) {
+    struct Group {
+        const char* what;
+        std::set<uint16_t> codes;
+    };
+    const Group groups[] = {
+        {"stone", {1,  2,  3,  4,  6,  24, 26, 27, 28, 8,  9,  41, 5,  7,
+                   40, 34, 36, 19, 25, 44, 45, 42, 46, 47, 50, 51, 52, 53}},
+        {"brick", {17, 18, 20, 38, 35, 37, 39, 43, 49, 63}},
+        {"wood", {12, 10, 11, 23, 48}},
+        {"steel", {15, 14, 60}},
+        {"rock", {29, 30, 31, 32, 62, 54, 55, 57, 58, 59, 56}},
+        {"special walls", {21, 22, 13, 16, 33, 61}},
+        {"doors", rangeSet(90, 101)},
+        {"floors", rangeSet(106, 143)},
+    };
+    const std::vector<uint16_t> legend = legendCodes(mapLegend, mapLegendLast);
+    ASSERT_FALSE(legend.empty());
+    EXPECT_EQ(legend.front(), 1);
+    EXPECT_EQ(shapeOf(mapElements.glyphs[legend.front()]), '1') << "a plain wall";
+
+    size_t at = 0;
+    for (const Group& group : groups) {
+        SCOPED_TRACE(group.what);
+        std::set<uint16_t> found;
+        while (at < legend.size() && group.codes.count(legend[at])) found.insert(legend[at++]);
+        EXPECT_EQ(found, group.codes);
     }
-    EXPECT_EQ(found, groups);
+    EXPECT_EQ(at, legend.size()) << "code " << (at < legend.size() ? legend[at] : 0)
+                                 << " out of its group";
+
+    auto material = [](const std::string& name) {
+        std::string word = name.substr(0, name.find(','));
+        while (!word.empty() &&
+               (std::isdigit(static_cast<unsigned char>(word.back())) || word.back() == ' '))
+            word.pop_back();
+        return word;
+    };
+    std::set<std::string> finished;
+    std::string current;
+    for (uint16_t code : legend) {
+        if (code > 63) break;
+        const std::string word = material(mapElements.names[code]);
+        if (word == current) continue;
+        EXPECT_FALSE(finished.count(word)) << mapElements.names[code] << " apart from its kind";
+        finished.insert(current);
+        current = word;
+    }
 }
 
-TEST_F(LoadedTables, MapGlyphsReadAtAGlance) {
+TEST_F(LoadedTables, WallsAreNamedAndColouredAfterTheirPictures) {
+    std::set<std::string> names;
     for (int code = 1; code <= 63; ++code) {
         SCOPED_TRACE(code);
+        const std::string& name = mapElements.names[code];
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        // More than "Wall 12": a word that says what the wall shows.
+        std::string words;
+        for (char c : name)
+            words += std::isalpha(static_cast<unsigned char>(c))
+                         ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                         : ' ';
+        EXPECT_NE(words.find_first_not_of(' '), std::string::npos) << "a bare number: " << name;
+        EXPECT_EQ((" " + words + " ").find(" wall "), std::string::npos) << name;
+
         const GlyphCode& glyph = mapElements.glyphs[code];
         expectVisibleGlyph(glyph);
-        EXPECT_TRUE(shapeOf(glyph) == '1' || shapeOf(glyph) == '3') << "walls paint the cell";
+        const int pictureColour = hexDigitValue(wallPictureColours[code - 1]);
+        EXPECT_TRUE(sameHue(colourOf(glyph), pictureColour))
+            << name << ": " << glyph << ", the picture is colour " << pictureColour;
+        // Solid enough to read as a wall beside doors and floors.
+        EXPECT_GE(litPixels(drawnPicture(glyph)), 25) << name << describe(drawnPicture(glyph));
     }
-    // A vertical door runs north-south (passed east-west): a vertical band.
+}
+
+// Near-twins (the same stone with a sign, moss, blood, a skeleton) and every
+// other pair of walls draw different pixels.
+TEST_F(LoadedTables, NoTwoWallsLookAlike) {
+    expectAllDrawnApart(mapElements, codeRange(1, 63));
+}
+
+// A vertical door runs north-south (it is passed east-west): a band down the
+// middle of its cell; a horizontal door a band across. Each kind of door has
+// its colour, the locked ones that of their key where one opens them.
+TEST_F(LoadedTables, DoorsShowTheirWayAndTheirKind) {
     struct Door {
+        const char* kind;
         uint16_t verticalCode;
-        int colour; // -1: any
+        std::set<int> colours;
     };
-    for (Door door :
-         {Door{90, -1}, Door{92, 14}, Door{94, 15}, Door{96, -1}, Door{98, -1}, Door{100, -1}}) {
-        SCOPED_TRACE(door.verticalCode);
-        const GlyphCode& vertical = mapElements.glyphs[door.verticalCode];
-        const GlyphCode& horizontal = mapElements.glyphs[door.verticalCode + 1];
-        expectVisibleGlyph(vertical);
-        expectVisibleGlyph(horizontal);
-        EXPECT_EQ(shapeOf(vertical), '7');
-        EXPECT_EQ(shapeOf(horizontal), '6');
-        EXPECT_EQ(colourOf(vertical), colourOf(horizontal));
-        if (door.colour >= 0) { EXPECT_EQ(colourOf(vertical), door.colour); }
+    const Door doors[] = {
+        {"normal, teal", 90, {3, 11}},
+        {"gold key", 92, {14}},
+        {"silver key", 94, {15}},
+        {"elevator, grey", 100, {7}},
+        {"no key opens it", 96, {7, 8, 15}},
+        {"no key opens it", 98, {7, 8, 15}},
+    };
+    std::vector<uint16_t> kinds;
+    for (const Door& door : doors) {
+        for (int horizontal = 0; horizontal < 2; ++horizontal) {
+            const uint16_t code = static_cast<uint16_t>(door.verticalCode + horizontal);
+            SCOPED_TRACE(std::to_string(code) + " " + mapElements.names[code]);
+            const GlyphCode& glyph = mapElements.glyphs[code];
+            expectVisibleGlyph(glyph);
+            const Picture picture = drawnPicture(glyph);
+            for (int index = 0; index < pictureSide * pictureSide; ++index) {
+                const int along = horizontal ? index % pictureSide : index / pictureSide;
+                const int across = horizontal ? index / pictureSide : index % pictureSide;
+                const bool band = insideCell(index) && across >= 2 && across <= 4;
+                EXPECT_EQ(picture[index] != 0, band)
+                    << "pixel " << along << "," << across << describe(picture);
+                if (band) { EXPECT_TRUE(door.colours.count(picture[index])) << door.kind; }
+            }
+        }
+        if (door.verticalCode != 98) kinds.push_back(door.verticalCode);
     }
-    std::set<GlyphCode> areaGlyphs;
+    expectAllDrawnApart(mapElements, kinds);
+}
+
+// Floor codes carry the objects drawn on top of them, so each is only a mark,
+// a dot or an outline; and the 37 floor areas draw 37 different pictures, so
+// that one can see where an area ends. The ambush floor looks like none of them.
+TEST_F(LoadedTables, FloorsAreLightAndAreasToldApart) {
     for (int code = 106; code <= 143; ++code) {
-        SCOPED_TRACE(code);
+        SCOPED_TRACE(std::to_string(code) + " " + mapElements.names[code]);
+        EXPECT_TRUE(inCodeSet(floorCodes, static_cast<uint16_t>(code)));
         const GlyphCode& glyph = mapElements.glyphs[code];
         expectVisibleGlyph(glyph);
-        EXPECT_TRUE(inCodeSet(floorCodes, static_cast<uint16_t>(code)));
-        EXPECT_TRUE(shapeOf(glyph) == '9' || shapeOf(glyph) == '2' || shapeOf(glyph) == '4')
-            << "floors stay quiet under objects";
-        if (code >= 108) {
-            EXPECT_LT(colourOf(glyph), 9) << "floor areas are dark";
-            areaGlyphs.insert(glyph);
-        }
+        const Picture picture = drawnPicture(glyph);
+        EXPECT_LE(litPixels(picture), 24) << "more than an outline" << describe(picture);
+        for (int index = 0; index < pictureSide * pictureSide; ++index)
+            if (!insideCell(index)) { EXPECT_EQ(picture[index], 0) << "reaches the next cell"; }
     }
-    EXPECT_GE(areaGlyphs.size(), 4u) << "neighbouring areas should differ";
-    EXPECT_EQ(areaGlyphs.count(mapElements.glyphs[106]), 0u) << "the ambush floor is marked";
+    expectAllDrawnApart(mapElements, codeRange(106, 143));
 }
 
 TEST_F(LoadedTables, ObjectLegendHoldsWhatTheGameUses) {

@@ -247,6 +247,10 @@ TEST(MakeSample, TheSetShowsEveryKindOfElement) {
             }
     for (uint16_t code : {21, 90, 91, 92, 93, 94, 95, 100, 101, 106, 107})
         EXPECT_TRUE(mapCodes.count(code)) << "map code " << code;
+    // Rooms walled as what they are (and the cab the player came in, with its
+    // pressed switch) show every wall picture of the game.
+    for (int code = 1; code <= 63; ++code)
+        EXPECT_TRUE(mapCodes.count(static_cast<uint16_t>(code))) << "wall code " << code;
     for (uint16_t code : {43, 44, 52, 53, 54, 55,  56,  47,  48,  49,  72,  37,
                           90, 92, 94, 96, 98, 106, 107, 125, 142, 143, 161, 74})
         EXPECT_TRUE(objectCodes.count(code)) << "object code " << code;

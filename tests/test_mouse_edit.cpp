@@ -398,7 +398,7 @@ TEST_F(MouseEditRunTest, PickedWallStretchedAsRectangle) {
             bool wall = (x == 0 && y == 0) || (x >= 7 && x <= 10 && y >= 4 && y <= 10);
             ASSERT_EQ(map.cells[x][y], wall ? 1 : 108) << x << "," << y;
         }
-    EXPECT_EQ(result.pixel(pixelOfCell(8), pixelOfCell(5)), 7); // glyph 7010 of Wall 1
+    EXPECT_EQ(result.pixel(pixelOfCell(8), pixelOfCell(5)), 7); // glyph 7010 of code 1, grey stone
 }
 
 TEST_F(MouseEditRunTest, ObjectStrokeEndsWhenPointerLeavesMap) {

@@ -3,7 +3,10 @@
 // through the editor's own swap space and map set writer. Each level is a map
 // cut again and again into rooms and corridors, joined by doors of every
 // kind, with an elevator, secret closets behind pushwalls, guards of every
-// tier standing and on patrol, treasure, supplies and decoration. Everything
+// tier standing and on patrol, treasure, supplies and decoration. Every room
+// is walled as what it is meant to be (a castle hall of grey stone hung with
+// flags, a wood-panelled office, a cell block of blue cells, a cave of brown
+// rock with blood on it), from the kinds of room of its level. Everything
 // comes from a fixed seed, so every run writes the same bytes. A few levels
 // store their planes with near and far copies, as the game's own tools wrote
 // them, so that the editor meets that form too.
@@ -32,11 +35,12 @@ constexpr int sampleLevelCount = 21;
 constexpr int edge = planeSize - 1;
 
 // Map codes.
-constexpr uint16_t elevatorSwitch = 21, firstArea = 108, areaCount = 36;
+constexpr uint16_t elevatorSwitch = 21, pressedSwitch = 22, fakeElevatorDoor = 13, firstArea = 108,
+                   areaCount = 36;
 constexpr uint16_t ambushFloor = 106, secretElevatorFloor = 107;
 constexpr uint16_t normalDoor = 90, goldDoor = 92, silverDoor = 94, key3Door = 96, key4Door = 98,
                    elevatorDoor = 100; // +1: the horizontal door of the kind
-constexpr uint16_t elevatorWall = 47;
+constexpr uint16_t elevatorWall = 60;  // steel, pipe
 
 // Object codes.
 constexpr uint16_t playerStartNorth = 19, pushwallMarker = 98, goldKey = 43, silverKey = 44,
@@ -59,12 +63,59 @@ constexpr ActorKind standingKinds[] = {guard, guard, officer, schutzstaffel, mut
 constexpr ActorKind patrolKinds[] = {guard, dog, officer, schutzstaffel, dog, mutant};
 constexpr int facingEast = 0, facingWest = 2;
 
-// Main and accent wall codes of each level.
-constexpr uint16_t levelWalls[sampleLevelCount][2] = {
-    {63, 12}, {29, 35}, {8, 9},   {17, 42}, {50, 51}, {24, 26}, {12, 54},
-    {56, 55}, {35, 29}, {45, 46}, {44, 38}, {9, 8},   {63, 40}, {51, 50},
-    {17, 29}, {42, 44}, {57, 62}, {26, 24}, {19, 25}, {12, 63}, {56, 8},
+// Kinds of room, by the walls around them: the wall of the room and the
+// walls with a picture on them (a flag, a portrait, moss, a cell door) put in
+// here and there along the walls that face the room.
+struct RoomKind {
+    uint16_t wall;
+    uint16_t pictures[4]; // 0: no more
+    int spacing;          // a picture on every spacing-th wall cell along a side
 };
+constexpr RoomKind castleHall{1, {2, 3, 4, 6}, 4}, mossyHall{1, {24, 26}, 3}, slabHall{27, {28}, 6},
+    chapel{1, {33}, 3}, greyBrickHall{35, {37, 39, 43, 49}, 4}, redBrickHall{17, {18, 20}, 5},
+    purpleBrickHall{63, {}, 1}, purpleStoneHall{19, {25}, 4}, office{12, {10, 11, 23}, 4},
+    tanOffice{48, {}, 1}, cellBlock{8, {5, 5, 5, 7}, 2}, blueBlockHall{40, {34, 36}, 4},
+    blueStoneHall{9, {41}, 6}, cave{29, {30, 31, 32}, 3}, earthCave{62, {}, 1},
+    greyCave{54, {55, 57}, 3}, boulderCave{58, {59}, 3}, redRockCave{56, {}, 1},
+    bunker{15, {14}, 5}, marbleHall{42, {46, 47}, 4}, tanStoneHall{44, {45}, 3},
+    cobbleHall{50, {51, 52, 53}, 3}, laboratory{61, {60}, 4}, courtyard{16, {}, 1},
+    mixedBrickHall{38, {}, 1};
+
+// Each level: the wall its rooms are cut from and its kinds of room. The
+// first kind walls the corridors.
+struct LevelTheme {
+    uint16_t mass;
+    const RoomKind* kinds[4]; // nullptr: no more
+};
+constexpr LevelTheme levelThemes[sampleLevelCount] = {
+    {1, {&castleHall, &office, &cellBlock, &chapel}},
+    {35, {&greyBrickHall, &office, &bunker}},
+    {8, {&blueStoneHall, &cellBlock, &blueBlockHall}},
+    {17, {&redBrickHall, &office, &castleHall}},
+    {50, {&cobbleHall, &greyCave, &courtyard}},
+    {1, {&mossyHall, &slabHall, &cellBlock}},
+    {12, {&office, &tanOffice, &marbleHall}},
+    {56, {&redRockCave, &cave, &greyCave}},
+    {35, {&greyBrickHall, &chapel, &laboratory}},
+    {44, {&tanStoneHall, &marbleHall, &office}},
+    {38, {&mixedBrickHall, &tanStoneHall, &redBrickHall}},
+    {9, {&blueStoneHall, &cellBlock, &bunker}},
+    {63, {&purpleBrickHall, &purpleStoneHall, &greyBrickHall}},
+    {50, {&cobbleHall, &boulderCave}},
+    {17, {&redBrickHall, &cave}},
+    {42, {&marbleHall, &tanOffice, &office}},
+    {57, {&greyCave, &boulderCave, &earthCave}},
+    {1, {&mossyHall, &castleHall, &courtyard}},
+    {19, {&purpleStoneHall, &cave}},
+    {12, {&office, &laboratory, &bunker}},
+    {56, {&redRockCave, &earthCave, &cave, &purpleBrickHall}},
+};
+
+template <typename T, size_t n> int countUntilZero(const T (&items)[n]) {
+    int count = 0;
+    while (count < static_cast<int>(n) && items[count]) ++count;
+    return count;
+}
 
 // Bosses by level number, with the levels whose second elevator leads to a
 // secret level.
@@ -99,6 +150,7 @@ struct Rect {
 struct Room {
     Rect area;
     uint16_t floor;
+    const RoomKind* kind = nullptr;
     bool busy = false; // holds an elevator, a closet or the start: no patrol
 };
 
@@ -113,7 +165,7 @@ struct Level {
     int roomOf[planeSize][planeSize];
     std::vector<Room> rooms;
     std::vector<Door> doors;
-    uint16_t wall, accent;
+    uint16_t wall; // the mass the rooms are cut from
     int startRoom = 0;
 };
 
@@ -220,13 +272,38 @@ void addLoops(Level& level, Random& random) {
     }
 }
 
-void paintAccentWalls(Level& level, Random& random) {
-    for (const Room& room : level.rooms) {
-        if (!random.chance(25)) continue;
-        const Rect& r = room.area;
-        for (int x = r.x0 - 1; x <= r.x1 + 1; ++x)
-            for (int y = r.y0 - 1; y <= r.y1 + 1; ++y)
-                if (level.map.cells[x][y] == level.wall) level.map.cells[x][y] = level.accent;
+// The ring of wall around a room in the wall of its kind, where no room
+// walled earlier has taken it; then the pictures, each on a wall cell of the
+// room's kind that faces the room from a side (not a corner, not beside a
+// door).
+void wallRoom(Level& level, Room& room, const RoomKind& kind, Random& random) {
+    room.kind = &kind;
+    const Rect& r = room.area;
+    for (int x = r.x0 - 1; x <= r.x1 + 1; ++x)
+        for (int y = r.y0 - 1; y <= r.y1 + 1; ++y)
+            if (level.map.cells[x][y] == level.wall) level.map.cells[x][y] = kind.wall;
+    const int pictures = countUntilZero(kind.pictures);
+    if (pictures == 0) return;
+    const int phase = random.below(kind.spacing);
+    for (int x = r.x0 - 1; x <= r.x1 + 1; ++x)
+        for (int y = r.y0 - 1; y <= r.y1 + 1; ++y) {
+            const bool side = (x == r.x0 - 1 || x == r.x1 + 1) != (y == r.y0 - 1 || y == r.y1 + 1);
+            const int along = (x == r.x0 - 1 || x == r.x1 + 1) ? y : x;
+            if (!side || level.map.cells[x][y] != kind.wall || nextToDoor(level, x, y) ||
+                (along + phase) % kind.spacing != 0)
+                continue;
+            level.map.cells[x][y] = kind.pictures[random.below(pictures)];
+        }
+}
+
+// Corridors are walled as the level's first kind of room, every other room
+// as one of its kinds.
+void wallRooms(Level& level, const LevelTheme& theme, Random& random) {
+    const int kinds = countUntilZero(theme.kinds);
+    for (Room& room : level.rooms) {
+        const bool corridor = std::min(room.area.width(), room.area.height()) <= 2;
+        const RoomKind* kind = theme.kinds[corridor ? 0 : random.below(kinds)];
+        wallRoom(level, room, *kind, random);
     }
 }
 
@@ -284,33 +361,39 @@ void setFloor(Level& level, int x, int y, uint16_t floor) {
 
 // An elevator cab of two cells against the east or the south side of a room,
 // behind an elevator door, with its switch where only the cab faces it (the
-// switch works for a player facing east or west).
-bool buildElevator(Level& level, int room, bool eastSide, uint16_t cabFloor) {
+// switch works for a player facing east or west). The cab the player arrived
+// in is closed: a block of wall with the door's picture in front and the
+// pressed switch at the back.
+bool buildElevator(Level& level, int room, bool eastSide, uint16_t cabFloor, bool arrival) {
     Room& host = level.rooms[room];
     const Rect& r = host.area;
     if (r.width() < 7 || r.height() < 6) return false;
+    struct Point {
+        int x, y;
+    };
+    Point door, cab[2], button, approach;
+    Rect block;
     if (eastSide) {
         const int y = (r.y0 + r.y1) / 2;
-        const Rect block{r.x1 - 3, y - 1, r.x1, y + 1};
-        if (!blockIsFree(level, room, block)) return false;
-        fillWall(level, block, elevatorWall);
-        setFloor(level, r.x1 - 2, y, cabFloor);
-        setFloor(level, r.x1 - 1, y, cabFloor);
-        level.map.cells[r.x1][y] = elevatorSwitch;
-        level.map.cells[r.x1 - 3][y] = elevatorDoor;
-        level.doors.push_back({r.x1 - 3, y, true});
-        level.reserved[r.x1 - 4][y] = true;
+        block = {r.x1 - 3, y - 1, r.x1, y + 1};
+        door = {r.x1 - 3, y}, cab[0] = {r.x1 - 2, y}, cab[1] = {r.x1 - 1, y};
+        button = {r.x1, y}, approach = {r.x1 - 4, y};
     } else {
         const int x = (r.x0 + r.x1) / 2;
-        const Rect block{x - 1, r.y1 - 2, x + 2, r.y1};
-        if (!blockIsFree(level, room, block)) return false;
-        fillWall(level, block, elevatorWall);
-        setFloor(level, x, r.y1 - 1, cabFloor);
-        setFloor(level, x, r.y1, cabFloor);
-        level.map.cells[x + 1][r.y1] = elevatorSwitch;
-        level.map.cells[x][r.y1 - 2] = elevatorDoor + 1;
-        level.doors.push_back({x, r.y1 - 2, false});
-        level.reserved[x][r.y1 - 3] = true;
+        block = {x - 1, r.y1 - 2, x + 2, r.y1};
+        door = {x, r.y1 - 2}, cab[0] = {x, r.y1 - 1}, cab[1] = {x, r.y1};
+        button = {x + 1, r.y1}, approach = {x, r.y1 - 3};
+    }
+    if (!blockIsFree(level, room, block)) return false;
+    fillWall(level, block, elevatorWall);
+    level.map.cells[button.x][button.y] = arrival ? pressedSwitch : elevatorSwitch;
+    if (arrival) {
+        level.map.cells[door.x][door.y] = fakeElevatorDoor;
+    } else {
+        for (const Point& p : cab) setFloor(level, p.x, p.y, cabFloor);
+        level.map.cells[door.x][door.y] = eastSide ? elevatorDoor : elevatorDoor + 1;
+        level.doors.push_back({door.x, door.y, eastSide});
+        level.reserved[approach.x][approach.y] = true;
     }
     host.busy = true;
     return true;
@@ -326,7 +409,7 @@ bool buildSecretCloset(Level& level, int room, bool leftCorner, Random& random) 
     const int dx = leftCorner ? 1 : -1, x0 = leftCorner ? r.x0 : r.x1;
     const Rect block{std::min(x0, x0 + 3 * dx), r.y0, std::max(x0, x0 + 3 * dx), r.y0 + 2};
     if (!blockIsFree(level, room, block)) return false;
-    fillWall(level, block, level.wall);
+    fillWall(level, block, host.kind->wall); // the pushwall looks like the room's walls
     for (int k = 1; k <= 2; ++k) setFloor(level, x0 + k * dx, r.y0, host.floor);
     setFloor(level, x0 + 2 * dx, r.y0 + 1, host.floor);
     level.objects.cells[x0 + 3 * dx][r.y0] = pushwallMarker;
@@ -498,7 +581,7 @@ void placeElevators(Level& level, int levelNumber, const std::vector<int>& locke
         const uint16_t cabFloor =
             built == 1 ? secretElevatorFloor
                        : static_cast<uint16_t>(firstArea + (rooms + built) % areaCount);
-        if (buildElevator(level, room, east, cabFloor)) ++built;
+        if (buildElevator(level, room, east, cabFloor, false)) ++built;
     }
     for (int n = 0, closets = 0; n < rooms && closets < 2; ++n) {
         const int room = random.below(rooms);
@@ -510,17 +593,19 @@ void placeElevators(Level& level, int levelNumber, const std::vector<int>& locke
 Level makeLevel(int levelNumber) {
     Random random{(0x5EED1234u ^ (static_cast<uint32_t>(levelNumber) * 2654435761u)) | 1u};
     Level level;
-    level.wall = levelWalls[levelNumber - 1][0];
-    level.accent = levelWalls[levelNumber - 1][1];
+    const LevelTheme& theme = levelThemes[levelNumber - 1];
+    level.wall = theme.mass;
     for (auto& column : level.map.cells)
         for (uint16_t& cell : column) cell = level.wall;
     for (auto& column : level.roomOf)
         for (int& cell : column) cell = -1;
     splitIntoRooms(level, {1, 1, edge - 1, edge - 1}, random);
     addLoops(level, random);
-    paintAccentWalls(level, random);
+    wallRooms(level, theme, random);
     level.startRoom = random.below(static_cast<int>(level.rooms.size()));
     placePlayer(level, random);
+    if (!buildElevator(level, level.startRoom, true, 0, true))
+        buildElevator(level, level.startRoom, false, 0, true);
     const std::vector<int> locked = lockDeadEnds(level, levelNumber);
     placeElevators(level, levelNumber, locked, random);
     placeBoss(level, levelNumber, locked, random);
