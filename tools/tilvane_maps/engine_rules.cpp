@@ -203,14 +203,14 @@ std::map<uint16_t, std::vector<Cell>> cellsByCode(const Plane& plane, Test test)
 void checkMapCodes(int level, std::vector<Finding>& findings) {
     for (const auto& [code, cells] :
          cellsByCode(mapPlane, [](uint16_t m) { return mapKind(m) == MapKind::misdrawnWall; }))
-        addFinding(findings, level, "map code " + std::to_string(code) + ", no real wall code",
+        addFinding(findings, level, "map code " + std::to_string(code) + " (not a real wall code)",
                    cells,
                    "the game makes it solid and draws it with the pictures of wall code " +
                        std::to_string(code - 64));
     for (const auto& [code, cells] :
          cellsByCode(mapPlane, [](uint16_t m) { return mapKind(m) == MapKind::invalid; }))
         addFinding(findings, level,
-                   "map code " + std::to_string(code) + ", neither a wall, a door nor a floor",
+                   "map code " + std::to_string(code) + " (neither a wall, a door nor a floor)",
                    cells,
                    code == 0 ? "the game makes it open floor with an area number outside its 37 "
                                "floor areas, and reads and writes its area tables out of bounds"

@@ -68,6 +68,12 @@ std::string padded(const std::string& text, size_t width) {
     return length >= width ? text : text + std::string(width - length, ' ');
 }
 
+// A line without the spaces a count's empty mark leaves at its end.
+std::string ended(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line + "\n";
+}
+
 std::string headerLine() {
     char text[256];
     std::snprintf(text, sizeof text, "%5s %-*s %-11s %7s %7s %7s", "level", nameWidth, "name",
@@ -77,7 +83,7 @@ std::string headerLine() {
         std::snprintf(text, sizeof text, " %6s ", name.title);
         line += text;
     }
-    return line + "\n";
+    return ended(line);
 }
 
 std::string textLine(int level, const int counts[], bool colour) {
@@ -95,7 +101,7 @@ std::string textLine(int level, const int counts[], bool colour) {
         line += marked && colour ? std::string(lightRed) + text + "!" + plain
                                  : std::string(text) + (marked ? "!" : " ");
     }
-    return line + "\n";
+    return ended(line);
 }
 
 std::string jsonLine(int level, const int counts[]) {

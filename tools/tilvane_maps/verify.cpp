@@ -54,15 +54,15 @@ const char* const planeNames[3] = {"plane 0 (map)", "plane 1 (objects)", "plane 
 // What the game does with a plane it cannot read as it should: the DOS game
 // never loads the third plane, ports that do load it meet the same.
 std::string planeEffect(int k, const std::string& effect) {
-    return k == 2 ? "the DOS game never reads the third plane; a port that reads it: " + effect
+    return k == 2 ? effect + ", in the ports that read the third plane (the DOS game never does)"
                   : effect;
 }
 
 std::string blockFaultEffect(BlockFault fault) {
     if (fault == BlockFault::codesLeftOver)
         return "the game stops at the expanded length and ignores the codes left";
-    return "the game's loader makes no such check: it reads or writes outside its buffers "
-           "(a garbled level or a crash)";
+    return "the game's loader makes no such check: it reads or writes outside its buffers, "
+           "garbling the level or crashing";
 }
 
 void checkHeader(int level, std::vector<Finding>& findings) {
