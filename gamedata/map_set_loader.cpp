@@ -28,6 +28,7 @@ void readLevelInMemory(FileHandle head, FileHandle map, int level) {
     LevelPlacement& place = levelPlacements[level];
     LevelRecord& record = levels[level];
     place = LevelPlacement{};
+    releaseLevelBlocks(level);
     record = LevelRecord{};
 
     uint8_t offset[levelOffsetBytes];

@@ -2,7 +2,6 @@
 
 #include "game_folder.h"
 
-#include "arguments.h"
 #include "gamedata/element_tables.h"
 #include "gamedata/map_set.h"
 #include "gamedata/map_set_loader.h"

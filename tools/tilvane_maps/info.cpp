@@ -128,7 +128,7 @@ int runInfo(int argc, char** argv, int first) {
     std::string error;
     if (!parseArguments(argc, argv, first, options, 1, arguments, error))
         return badUsage(command, error);
-    if (arguments.help) return printHelp(helpLines, std::size(helpLines));
+    if (arguments.help) return printHelp(helpLines, static_cast<int>(std::size(helpLines)));
     const bool json = arguments.given[jsonOption];
 
     if (!openGameFolder(GameFolderUse::readOnly)) return exitProblem;

@@ -11,7 +11,6 @@
 #include "arguments.h"
 #include "commands.h"
 #include "gamedata/map_set.h"
-#include "platform/process.h"
 #include "platform/streams.h"
 
 namespace {
@@ -51,7 +50,6 @@ const char* const helpLines[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    setCommandLine(argc, argv);
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "-h" || first == "--help")
         return printHelp(helpLines, static_cast<int>(std::size(helpLines)));

@@ -140,9 +140,10 @@ bool renderAll(const RenderRequest& request) {
 int runRender(int argc, char** argv, int first) {
     Arguments arguments;
     std::string error;
-    if (!parseArguments(argc, argv, first, options, std::size(options), arguments, error))
+    if (!parseArguments(argc, argv, first, options, static_cast<int>(std::size(options)), arguments,
+                        error))
         return badUsage(command, error);
-    if (arguments.help) return printHelp(helpLines, std::size(helpLines));
+    if (arguments.help) return printHelp(helpLines, static_cast<int>(std::size(helpLines)));
 
     RenderRequest request;
     request.output = arguments.values[outputOption];
