@@ -1,5 +1,8 @@
 // Writing the map set held in memory back as the game's two files: the one
-// place where tilvane-maps changes the game folder.
+// place where tilvane-maps changes the game folder. For now it goes through
+// the editor's map set writer as it is, which ends the run with the runtime
+// error report when a write fails and takes no lock on the game folder; the
+// editor's one-step save with its folder lock takes its place.
 
 #pragma once
 
