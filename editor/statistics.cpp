@@ -55,7 +55,7 @@ struct PanelLine {
     int limit;
     const bool* shown;
 };
-const PanelLine panelLines[] = {
+const PanelLine panelLines[statisticsLineCount] = {
     {386, staticObjects, "  Static Objects", 400, nullptr},
     {395, totalGuards, "  Total Guards  ", 150, nullptr},
     {404, doors, "  Doors         ", 65, nullptr},
@@ -98,6 +98,21 @@ void countLevel(int counts[countKinds]) {
 }
 
 } // namespace
+
+void countStatistics(int counts[statisticsLineCount]) {
+    int all[countKinds] = {};
+    countLevel(all);
+    for (int line = 0; line < statisticsLineCount; ++line)
+        counts[line] = all[panelLines[line].count];
+}
+
+int statisticsLimit(int line) {
+    return panelLines[line].limit;
+}
+
+const char* statisticsLabel(int line) {
+    return panelLines[line].label;
+}
 
 void drawStatistics() {
     if (!statsVisible) return;

@@ -11,3 +11,13 @@ extern const CodeRange staticObjectCodes[];
 extern const CodeRange doorCodes[];
 
 void drawStatistics();
+
+// The panel's nine lines: static objects, total guards, doors, Level 1, 3 and
+// 4 guards, super guards, secret doors, treasure and one-ups.
+constexpr int statisticsLineCount = 9;
+// The counts of the working planes, in the order of the lines.
+void countStatistics(int counts[statisticsLineCount]);
+// The count from which the line turns light red; 0 for a line without one.
+int statisticsLimit(int line);
+// The label as the panel shows it, 16 characters ("  Static Objects").
+const char* statisticsLabel(int line);

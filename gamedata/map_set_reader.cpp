@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "editor/prompts.h"
 #include "gamedata/map_set.h"
+#include "gamedata/map_set_format.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -15,18 +16,6 @@
 #include "platform/process.h"
 
 namespace {
-
-constexpr int levelHeaderBytes = 42;
-constexpr int nameBytes = 16;
-
-uint16_t word16(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t word32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // Opens a game file for reading and writing, or ends the run: a file that
 // cannot be written counts as one that cannot be opened.
@@ -51,30 +40,23 @@ void showProgress(int level) {
 }
 
 uint32_t levelOffset(FileHandle head, int level) {
-    uint8_t bytes[4];
-    seekFile(head, 2 + 4 * static_cast<uint32_t>(level - 1));
+    uint8_t bytes[levelOffsetBytes];
+    seekFile(head, levelOffsetPosition(level));
     readBytes(head, bytes, sizeof bytes);
-    return word32(bytes);
+    return littleEndian32(bytes);
 }
 
 // Reads the level's header into its record and its three blocks into memory.
 void readLevel(FileHandle map, uint32_t offset, LevelRecord& record) {
-    uint8_t header[levelHeaderBytes];
+    uint8_t bytes[levelHeaderBytes];
     seekFile(map, offset);
-    readBytes(map, header, sizeof header);
-    uint32_t planeStart[3];
-    for (int k = 0; k < 3; ++k) {
-        planeStart[k] = word32(header + 4 * k);
-        record.planes[k].length = word16(header + 12 + 2 * k);
-    }
-    record.width = word16(header + 18);
-    record.height = word16(header + 20);
-    record.name.assign(reinterpret_cast<const char*>(header + 22), nameBytes);
-    // Bytes 38..41 hold the marker "!ID!", which nothing checks.
+    readBytes(map, bytes, sizeof bytes);
+    const LevelHeader header = parseLevelHeader(bytes);
+    takeLevelHeader(header, record);
 
     for (PlaneBlock& block : record.planes) block.data = allocateBlock(block.length);
     for (int k = 0; k < 3; ++k) {
-        seekFile(map, planeStart[k]);
+        seekFile(map, header.planeStart[k]);
         readBytes(map, record.planes[k].data, record.planes[k].length);
     }
 }

@@ -6,9 +6,9 @@
 
 #include "gamedata/element_tables.h"
 #include "gamedata/map_set.h"
+#include "gamedata/map_set_search.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/process.h"
 
 const char* const programVersion = "1.1";
@@ -17,33 +17,9 @@ std::string gameHeadFileName;
 
 namespace {
 
-// Searched in this order; the first one found decides.
-const char* const mapFileSearchList[] = {"maptemp.wl1", "gamemaps.wl1", "gamemaps.wl3",
-                                         "gamemaps.wl6", "gamemaps.sod"};
-
-struct Variant {
-    const char* extension;
-    const char* headFile;
-    const char* mapElementFile;
-    const char* objectElementFile;
-    bool accepted;
-    int levels;
-};
-const Variant variants[] = {
-    {".WL1", "maphead.wl1", "mapdata.wl1", "objdata.wl1", false, 0},
-    {".WL3", "maphead.wl3", "mapdata.wl6", "objdata.wl6", false, 0},
-    {".WL6", "maphead.wl6", "mapdata.wl6", "objdata.wl6", false, 0},
-    {".SOD", "maphead.sod", "mapdata.sod", "objdata.sod", true, 21},
-};
-
-[[noreturn]] void refuse(std::initializer_list<const char*> lines) {
-    for (const char* line : lines) writeLine(line);
+[[noreturn]] void refuse(MapSetSearch search, const MapSetFound& found) {
+    for (const std::string& line : refusalLines(search, found)) writeLine(line);
     endProgram(0);
-}
-
-std::string extensionOf(const std::string& name) {
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
 } // namespace
@@ -59,43 +35,23 @@ void startUp() {
     writeLine("");
     writeLine("");
 
-    const char* mapFile = nullptr;
-    std::string nameOnDisk;
-    for (const char* name : mapFileSearchList) {
-        if (lookUpEntry(std::string(".\\") + name, &nameOnDisk)) {
-            mapFile = name;
-            break;
-        }
-    }
-    if (!mapFile)
-        refuse({"Error finding map file.", "  Read your documentation files.", "",
-                "Be sure that you installed TILVANE in the directory where",
-                "Spear of Destiny is installed."});
-    writeLine(std::string("Found --> ") + mapFile);
+    MapSetFound found;
+    const MapSetSearch search = searchMapSet(found);
+    if (search == MapSetSearch::noMapFile) refuse(search, found);
+    writeLine(std::string("Found --> ") + found.mapFile);
 
-    gameMapFileName = upperCase(mapFile);
-    const std::string extension = upperCase(extensionOf(nameOnDisk));
-    const Variant* variant = nullptr;
-    for (const Variant& v : variants)
-        if (extension == v.extension) variant = &v;
-    // Every name of the search list ends in one of the table's extensions.
-    if (!variant) variant = &variants[0];
+    gameMapFileName = upperCase(found.mapFile);
+    const MapSetVariant* variant = found.variant;
     gameHeadFileName = variant->headFile;
 
-    const std::string headPath = ".\\" + gameHeadFileName;
-    if (!lookUpEntry(headPath)) refuse({("Error finding MAPHEAD file -> " + headPath).c_str()});
+    if (search == MapSetSearch::noHeadFile) refuse(search, found);
     writeLine("Found --> " + gameHeadFileName);
-
-    if (!lookUpEntry(variant->mapElementFile))
-        refuse({(std::string("Error finding -->> ") + variant->mapElementFile).c_str()});
+    if (search == MapSetSearch::noMapElementFile) refuse(search, found);
     writeLine(std::string("Found --> ") + variant->mapElementFile);
-    if (!lookUpEntry(variant->objectElementFile))
-        refuse({(std::string("Error finding --> ") + variant->objectElementFile).c_str()});
+    if (search == MapSetSearch::noObjectElementFile) refuse(search, found);
     writeLine(std::string("Found --> ") + variant->objectElementFile);
 
-    if (!variant->accepted)
-        refuse({"", "", "***  WARNING  ***", "", "This program does not support Wolfenstein 3-D.",
-                ""});
+    if (search == MapSetSearch::notSupported) refuse(search, found);
     levelCount = variant->levels;
 
     loadElementTables(variant->mapElementFile, variant->objectElementFile);

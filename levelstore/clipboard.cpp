@@ -24,8 +24,8 @@ bool clipboardFull = false;
 
 namespace {
 
-constexpr size_t planeBytes = sizeof(Plane);
-static_assert(planeBytes == 8192);
+constexpr size_t planeBytes = floorPlaneBytes;
+static_assert(sizeof(Plane) == floorPlaneBytes);
 
 using PlaneBytes = uint8_t[planeBytes];
 
@@ -38,24 +38,6 @@ bool isProtectedFileName(const std::string& name) {
     for (const char* protectedName : protectedFileNames)
         if (upper == protectedName) return true;
     return false;
-}
-
-void planeToBytes(const Plane& plane, PlaneBytes bytes) {
-    size_t at = 0;
-    for (const auto& column : plane.cells)
-        for (uint16_t code : column) {
-            bytes[at++] = static_cast<uint8_t>(code & 0xFF);
-            bytes[at++] = static_cast<uint8_t>(code >> 8);
-        }
-}
-
-void bytesToPlane(const PlaneBytes bytes, Plane& plane) {
-    size_t at = 0;
-    for (auto& column : plane.cells)
-        for (uint16_t& code : column) {
-            code = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-            at += 2;
-        }
 }
 
 void clearStatusArea() {
@@ -77,8 +59,8 @@ bool readFloorPlanes(const std::string& name) {
     size_t objectCount = readUpTo(file, objectBytes, planeBytes);
     closeFile(file);
     if (mapCount != planeBytes || objectCount != planeBytes) return false;
-    bytesToPlane(mapBytes, clipMapPlane);
-    bytesToPlane(objectBytes, clipObjectPlane);
+    floorBytesToPlane(mapBytes, clipMapPlane);
+    floorBytesToPlane(objectBytes, clipObjectPlane);
     clipboardFull = true;
     return true;
 }
@@ -88,15 +70,33 @@ bool writeFloorPlanes(const std::string& name) {
     FileHandle file;
     if (name.empty() || isProtectedFileName(name) || !tryCreateFile(name, file)) return false;
     static PlaneBytes bytes;
-    planeToBytes(mapPlane, bytes);
+    planeToFloorBytes(mapPlane, bytes);
     bool complete = writeUpTo(file, bytes, planeBytes) == planeBytes;
-    planeToBytes(objectPlane, bytes);
+    planeToFloorBytes(objectPlane, bytes);
     complete = writeUpTo(file, bytes, planeBytes) == planeBytes && complete;
     closeFile(file);
     return complete;
 }
 
 } // namespace
+
+void planeToFloorBytes(const Plane& plane, uint8_t bytes[floorPlaneBytes]) {
+    size_t at = 0;
+    for (const auto& column : plane.cells)
+        for (uint16_t code : column) {
+            bytes[at++] = static_cast<uint8_t>(code & 0xFF);
+            bytes[at++] = static_cast<uint8_t>(code >> 8);
+        }
+}
+
+void floorBytesToPlane(const uint8_t bytes[floorPlaneBytes], Plane& plane) {
+    size_t at = 0;
+    for (auto& column : plane.cells)
+        for (uint16_t& code : column) {
+            code = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+            at += 2;
+        }
+}
 
 void memorizeLevel() {
     clipObjectPlane = objectPlane;

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "levelstore/level_store.h"
@@ -10,6 +12,11 @@
 extern Plane clipMapPlane;
 extern Plane clipObjectPlane;
 extern bool clipboardFull;
+
+// One plane of a floor file: its 4096 codes little-endian in [x][y] order.
+constexpr size_t floorPlaneBytes = 8192;
+void planeToFloorBytes(const Plane& plane, uint8_t bytes[floorPlaneBytes]);
+void floorBytesToPlane(const uint8_t bytes[floorPlaneBytes], Plane& plane);
 
 void memorizeLevel();
 void transferLevel();

@@ -6,7 +6,7 @@ set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-targets=(fuzz_expand_plane fuzz_map_set)
+targets=(fuzz_expand_plane fuzz_map_set fuzz_map_set_in_memory)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTILVANE_FUZZ=ON -DTILVANE_TESTS=OFF -DTILVANE_BENCH=OFF >/dev/null
@@ -25,6 +25,14 @@ if [ ! -e "$seed" ]; then
     printf '\x0a\0\0\x20\x03\xa7\x01\xcd\xab\xfc\x0f\0'
     printf '\x01\x02\x03\x04'
   } >"$seed"
+fi
+
+# The same set for the in-memory reader, whose input starts with the length
+# of the head file (85 gives the 86 bytes of 21 offsets).
+seed=$build/corpus/fuzz_map_set_in_memory/one-level
+if [ ! -e "$seed" ]; then
+  mkdir -p "$(dirname "$seed")"
+  { printf '\x55'; cat "$build/corpus/fuzz_map_set/one-level"; } >"$seed"
 fi
 
 for target in "${targets[@]}"; do

@@ -1,11 +1,12 @@
-// Fuzz target: any bytes as a plane block. Expanding must stay inside the
-// buffers, and the plane it gives must come back unchanged from a round trip
-// through compressPlane.
+// Fuzz target: any bytes as a plane block. Expanding and the checking walk
+// must stay inside the buffers, and the plane it gives must come back
+// unchanged from a round trip through compressPlane.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "gamedata/block_check.h"
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
 
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::memcpy(block.data, data, size);
 
     static Plane plane, again;
+    checkBlock(block);
     expandPlane(block, plane);
     if (std::memcmp(block.data, data, size) != 0) __builtin_trap(); // the block is read only
 

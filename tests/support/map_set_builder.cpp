@@ -215,6 +215,40 @@ MapSetSpec sampleMapSetSpec(uint32_t seed) {
     return spec;
 }
 
+Plane soundMapPlane() {
+    Plane plane = uniformPlane(108);
+    for (int i = 0; i < planeSize; ++i) {
+        plane.cells[i][0] = plane.cells[i][planeSize - 1] = 1;
+        plane.cells[0][i] = plane.cells[planeSize - 1][i] = 1;
+    }
+    for (int y = 1; y < planeSize - 1; ++y) plane.cells[32][y] = 2;
+    plane.cells[32][30] = 90; // a vertical door: walls north and south of it
+    return plane;
+}
+
+Plane soundObjectPlane() {
+    Plane plane = uniformPlane(0);
+    plane.cells[5][5] = 19;    // player start, facing north
+    plane.cells[40][40] = 108; // a guard
+    plane.cells[10][10] = 23;  // a puddle
+    plane.cells[12][12] = 52;  // a cross
+    plane.cells[32][10] = 98;  // a secret door in the inner wall
+    return plane;
+}
+
+MapSetSpec soundMapSetSpec() {
+    MapSetSpec spec;
+    for (int n = 1; n <= 21; ++n) {
+        LevelSpec level;
+        level.blocks[0] = plainBlock(soundMapPlane());
+        level.blocks[1] = plainBlock(soundObjectPlane());
+        level.blocks[2] = plainBlock(uniformPlane(0));
+        level.name = "Level " + std::to_string(n);
+        spec.levels.push_back(level);
+    }
+    return spec;
+}
+
 MapSetPlaces writeMapSetFiles(const std::string& folder, const MapSetSpec& spec,
                               const std::string& headName, const std::string& mapName) {
     const size_t count = spec.levels.size();

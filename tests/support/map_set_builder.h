@@ -76,6 +76,16 @@ struct MapSetPlaces {
 // and heights that vary; some names of 16 characters, some shorter.
 MapSetSpec sampleMapSetSpec(uint32_t seed);
 
+// A level the game takes without complaint: walls of code 1 round a floor of
+// area 108 cut in two by a wall of code 2 with a door (90) between walls; a
+// player start, a guard, a static object, treasure and a secret door marker
+// on the inner wall.
+Plane soundMapPlane();
+Plane soundObjectPlane();
+// 21 such levels, 64x64, named "Level 1" to "Level 21", their third plane
+// all zero, in plain blocks.
+MapSetSpec soundMapSetSpec();
+
 // Writes the head file and the map file that `spec` describes into `folder`.
 MapSetPlaces writeMapSetFiles(const std::string& folder, const MapSetSpec& spec,
                               const std::string& headName = "maphead.sod",

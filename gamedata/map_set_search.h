@@ -1,0 +1,41 @@
+// Finding the map set in the current folder: the map file search list and
+// the variant table that tells a Spear of Destiny set from the Wolfenstein
+// 3-D sets, which are refused. The search only looks entries up; it writes
+// nothing and makes nothing, so the editor's startup and the command-line
+// companion share it.
+
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct MapSetVariant {
+    const char* extension; // ".SOD"
+    const char* headFile;  // "maphead.sod"
+    const char* mapElementFile;
+    const char* objectElementFile;
+    bool accepted;
+    int levels;
+};
+
+// Where the search stopped: each step is taken only when the ones before it
+// succeeded, in this order.
+enum class MapSetSearch {
+    noMapFile,
+    noHeadFile,
+    noMapElementFile,
+    noObjectElementFile,
+    notSupported, // a Wolfenstein 3-D set, its files all found
+    found,
+};
+
+struct MapSetFound {
+    const char* mapFile = nullptr;          // the search list's name, lower case
+    const MapSetVariant* variant = nullptr; // set once a map file is found
+};
+
+MapSetSearch searchMapSet(MapSetFound& found);
+
+// The lines that explain why the search stopped where it did, as the editor
+// shows them after its "Found --> " lines; none for a set that was found.
+std::vector<std::string> refusalLines(MapSetSearch search, const MapSetFound& found);

@@ -1,0 +1,79 @@
+// Runs of the real programs, and PNG pictures read back.
+
+#include "support/maps_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <png.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/harness.h"
+
+ToolRun runProgram(const std::string& binary, const std::string& folder,
+                   const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+    TempFolder work;
+    const std::string outPath = work.file("out.txt"), errPath = work.file("err.txt");
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        for (const char* name : {"TILVANE_INPUT", "TILVANE_SCREENSHOT", "DISPLAY"}) unsetenv(name);
+        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+ToolRun runMaps(const std::string& folder, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment) {
+    return runProgram(TILVANE_MAPS_BINARY, folder, arguments, environment);
+}
+
+PngPicture readPngPicture(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) throw std::runtime_error("cannot open " + path);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(in);
+        throw std::runtime_error("bad PNG " + path);
+    }
+    png_init_io(png, in);
+    png_read_info(png, info);
+    PngPicture picture;
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    const bool paletted = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                          png_get_bit_depth(png, info) == 8;
+    if (paletted) {
+        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        for (int y = 0; y < picture.height; ++y)
+            png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width,
+                         nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+    if (!paletted) throw std::runtime_error("not an 8-bit paletted PNG: " + path);
+    return picture;
+}

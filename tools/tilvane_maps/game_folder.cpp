@@ -1,0 +1,105 @@
+// Opening the game folder: search, element tables, the set into memory.
+
+#include "game_folder.h"
+
+#include "gamedata/element_tables.h"
+#include "gamedata/map_set.h"
+#include "gamedata/map_set_loader.h"
+#include "gamedata/map_set_search.h"
+#include "gamedata/plane_codecs.h"
+#include "levelstore/level_store.h"
+#include "platform/files.h"
+#include "platform/streams.h"
+
+namespace {
+
+MapSetFound found;
+
+void writeErrorLine(const std::string& line) {
+    writeError(line + "\n");
+}
+
+// A file the editor would open as it opens the game files: one that cannot
+// be written counts as one that cannot be opened when the set is rewritten.
+bool canOpen(const std::string& dosPath, bool forWriting) {
+    FileHandle file;
+    if (!tryOpenFile(dosPath, forWriting, file)) return false;
+    closeFile(file);
+    return true;
+}
+
+} // namespace
+
+bool openGameFolder(GameFolderUse use) {
+    const MapSetSearch search = searchMapSet(found);
+    if (search != MapSetSearch::found) {
+        for (const std::string& line : refusalLines(search, found)) writeErrorLine(line);
+        return false;
+    }
+    gameMapFileName = upperCase(found.mapFile);
+    gameHeadFileName = found.variant->headFile;
+    levelCount = found.variant->levels;
+
+    if (use == GameFolderUse::rewriting) {
+        for (const std::string& name : {gameHeadFileName, gameMapFileName})
+            if (!canOpen(".\\" + name, true)) {
+                writeErrorLine("Error opening " + name);
+                return false;
+            }
+    }
+    if (use == GameFolderUse::drawing) {
+        for (const char* name : {found.variant->mapElementFile, found.variant->objectElementFile})
+            if (!canOpen(name, false)) {
+                writeErrorLine(std::string("Error opening ") + name);
+                return false;
+            }
+        loadElementTables(found.variant->mapElementFile, found.variant->objectElementFile);
+    }
+
+    switch (loadMapSetIntoMemory()) {
+    case MapSetLoad::headNotOpened:
+        writeErrorLine("Error opening " + gameHeadFileName);
+        return false;
+    case MapSetLoad::mapNotOpened: writeErrorLine("Error opening " + gameMapFileName); return false;
+    case MapSetLoad::loaded: break;
+    }
+    return true;
+}
+
+std::vector<std::string> gameFilePaths() {
+    if (!found.variant) return {};
+    return {".\\" + gameHeadFileName, ".\\" + gameMapFileName, found.variant->mapElementFile,
+            found.variant->objectElementFile};
+}
+
+bool blockInMemory(int level, int k) {
+    return levelPlacements[level].blockRead[k];
+}
+
+std::string unreadParts(int level) {
+    const LevelPlacement& place = levelPlacements[level];
+    const std::string mapSize = std::to_string(mapSetFiles.mapBytes) + " bytes";
+    if (!place.offsetRead)
+        return "the head file (" + std::to_string(mapSetFiles.headBytes) +
+               " bytes) ends before the level's offset";
+    if (!place.headerRead)
+        return "its header at byte " + std::to_string(place.headerOffset) +
+               " lies past the end of the map file (" + mapSize + ")";
+    std::string parts;
+    for (int k = 0; k < 3; ++k) {
+        if (place.blockRead[k]) continue;
+        if (!parts.empty()) parts += "; ";
+        parts += "its plane " + std::to_string(k) + " block (" +
+                 std::to_string(place.header.planeLength[k]) + " bytes at byte " +
+                 std::to_string(place.header.planeStart[k]) +
+                 ") runs past the end of the map file (" + mapSize + ")";
+    }
+    return parts;
+}
+
+bool expandLevel(int level) {
+    if (!blockInMemory(level, 0) || !blockInMemory(level, 1)) return false;
+    expandPlane(levels[level].planes[0], mapPlane);
+    expandPlane(levels[level].planes[1], objectPlane);
+    return true;
+}
