@@ -242,7 +242,7 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
         GTEST_SKIP()
             << "Xvfb, xdotool and ImageMagick's import are needed (./setup.sh installs them)";
     TempFolder game;
-    copyDemoMapSet(game.path);
+    copySampleMapSet(game.path);
     copyElementFiles(game.path);
     std::filesystem::create_directory(game.file(".drive-c"));
     {
