@@ -6,9 +6,11 @@
 
 #include <filesystem>
 
+#include "editor/memory_use.h"
 #include "platform/display.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -130,6 +132,31 @@ TEST(EditorLoop, F10OnlyInDebugMode) {
     RunResult wrongPlace = runTilvane(
         game.folder.path, startKeys + "key F10\nmouse 610 470\nidle 2\n", {"DEBUG", "DEBUG"});
     EXPECT_EQ(wrongPlace.pixel(0, 0), 7);
+}
+
+// The heap reports of the debug mode: the same figure for every level read
+// (each level's blocks leave memory once parked), and at F10 a figure lower
+// by the blocks of the loaded level.
+TEST(EditorLoop, HeapReportsFollowWhatTheEditorHolds) {
+    GameFolder game;
+    const uint32_t reading = heapBudget - 4 * sizeof(Plane);
+    const std::string readingText = "Heap: " + std::to_string(reading) + " ";
+    RunResult read = runTilvane(game.folder.path, "key c\n", {"", "", "debug"});
+    EXPECT_EQ(read.exitCode, 97); // the script ends at the key wait after level 21
+    for (int n = 1; n <= 21; ++n)
+        EXPECT_EQ(textMismatch(read.screen.data(), (n - 1) / 20 * 150 + 6, (n - 1) % 20 * 15 + 6,
+                               readingText, 15),
+                  "")
+            << "level " << n;
+
+    uint32_t levelOneBlocks = 0;
+    for (const std::string& block : game.spec.levels[0].blocks)
+        levelOneBlocks += static_cast<uint32_t>(block.size());
+    RunResult f10 = runTilvane(game.folder.path, "key c\nkey Space\nkey F10\n", {"", "", "debug"});
+    EXPECT_EQ(f10.exitCode, 97);
+    EXPECT_EQ(textMismatch(f10.screen.data(), 6, 6,
+                           "Heap: " + std::to_string(reading - levelOneBlocks) + " ", 15),
+              "");
 }
 
 } // namespace
