@@ -7,8 +7,8 @@
 #include "levelstore/level_store.h"
 
 uint32_t levelStoreBytesHeld() {
-    uint32_t bytes = sizeof mapPlane + sizeof objectPlane + sizeof clipMapPlane +
-                     sizeof clipObjectPlane;
+    uint32_t bytes =
+        sizeof mapPlane + sizeof objectPlane + sizeof clipMapPlane + sizeof clipObjectPlane;
     for (int level = 1; level <= levelCount && level <= maxLevels; ++level)
         for (const PlaneBlock& block : levels[level].planes)
             if (block.data) bytes += block.length;

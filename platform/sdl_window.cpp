@@ -132,7 +132,7 @@ void handleText(const char* text) {
 
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: queueKey('q'); break; // closing the window asks the save question
+    case SDL_QUIT: requestWindowClose(); break; // the save question, after any prompt
     case SDL_MOUSEMOTION: setMousePosition(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         setMousePosition(event.button.x, event.button.y);
