@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Tilvane needs on a Debian 12 machine, builds it, and then
-#   ./setup.sh demo   makes the demo game folder and starts the editor in it
+#   ./setup.sh demo   starts the editor in the demo game folder, which gets the
+#                     sample map set only while it holds none (a saved set stays)
 #   ./setup.sh test   runs every test
 #   ./setup.sh        only installs and builds
 set -euo pipefail
@@ -27,7 +28,6 @@ case "${1:-}" in
     cmake --build build --target demo
     cd build/demo && exec ../tilvane ;;
   test)
-    cmake --build build --target demo
     ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
   "") ;;
   *) echo "usage: $0 [demo|test]" >&2; exit 2 ;;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window's whole-process figures: the editor on the demo map set in a real
+# The window's whole-process figures: the editor on the sample map set in a real
 # SDL window on a private X server, left idle for 10 seconds (CPU time used),
 # then the time a level change takes to show. Build first (./setup.sh).
 set -euo pipefail
@@ -12,8 +12,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cmake --build $build --target demo window_latency >/dev/null
-cp $build/demo/*.sod "$work"
+cmake --build $build --target sample window_latency >/dev/null
+cp $build/sample/*.sod data/*.sod "$work"
 mkdir "$work/drive"
 
 exec 3>"$work/display"

@@ -215,7 +215,11 @@ bool commandPass() {
     levelStepped = false;
     if (keyPressed()) {
         mouseHide();
-        dispatchKey();
+        // Closing the window is the quit command, once the keys typed before it are done.
+        if (takeWindowClose())
+            quitCommand();
+        else
+            dispatchKey();
         mouseShow();
     }
     return !quitRequested && !levelStepped;
@@ -309,6 +313,8 @@ void promptSave() {
     outTextAt(6, 26, "(Hit ESC to return to the editor)  ");
     while (saveChoice == ' ') {
         uint8_t key = waitForKey();
+        // Closing the window asks this question: here it changes nothing.
+        if (key == 27 && takeWindowClose()) continue;
         if (key == 'Y' || key == 'y')
             saveChoice = 'Y';
         else if (key == 'N' || key == 'n')

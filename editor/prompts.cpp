@@ -9,12 +9,12 @@
 
 #include "editor/editor.h"
 #include "editor/map_view.h"
+#include "editor/memory_use.h"
 #include "gamedata/map_set.h"
 #include "levelstore/clipboard.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ void showHeapReport(uint16_t n) {
         x = (n - 1) / 20 * 150 + 6;
         y = (n - 1) % 20 * 15 + 6;
     }
-    outTextAt(x, y, "Heap: " + std::to_string(largestFreeBlock()));
+    outTextAt(x, y, "Heap: " + std::to_string(heapBytesFree()));
     if (n >= 60 || n == 21) {
         setColour(15);
         outTextAt(136, 446, "(hit any key to continue)");

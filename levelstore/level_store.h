@@ -53,3 +53,7 @@ void purgeSwapSpace();
 
 void loadLevel(int level);
 void storeLevel(int level);
+
+// The bytes the level store holds in memory: its compressed blocks now in
+// memory and its fixed planes (working and clipboard).
+uint32_t levelStoreBytesHeld();

@@ -1,6 +1,11 @@
 // Mouse and keyboard services over their three sources: the input script in
 // the headless mode, the terminal in the console phase, and the window's
-// events in the graphics phase.
+// events in the graphics phase. Two rules hold for the script and the window
+// alike. A key wait (readKey with no key there, as every prompt does) forgets
+// the buttons: what they did before it ended is never seen, and a button
+// still held when it ends counts as up until it is released. And a close of
+// the window ends a key wait as Esc would, until the command loop takes it as
+// its quit command.
 
 #include "platform/input.h"
 
@@ -33,6 +38,17 @@ int buttonChangeCount = 0;
 uint8_t modifiers = 0;
 MouseState lastReturned{0, -1, -1};
 
+// Buttons held when the last key wait ended; each counts as up until polled
+// released.
+uint16_t ignoredButtons = 0;
+
+// A close of the window not yet taken, and how many queued key codes were
+// typed before it (they come first).
+bool closePending = false;
+int codesBeforeClose = 0;
+
+constexpr uint8_t escKey = 27;
+
 bool pushCode(uint8_t code) {
     if (keyCount == keyQueueSize) return false;
     keyQueue[(keyHead + keyCount) % keyQueueSize] = code;
@@ -60,6 +76,44 @@ MouseState nextMouseState() {
 
 bool sameState(const MouseState& a, const MouseState& b) {
     return a.buttons == b.buttons && a.x == b.x && a.y == b.y;
+}
+
+MouseState withoutIgnoredButtons(MouseState state) {
+    ignoredButtons &= state.buttons;
+    state.buttons &= static_cast<uint16_t>(~ignoredButtons);
+    return state;
+}
+
+MouseState windowMouseStatus() {
+    windowPoll(false);
+    // Polling a state that has not changed sleeps until something happens, so
+    // the editor's polling loops cost nothing while the user does nothing.
+    if (buttonChangeCount == 0 && sameState(currentMouse(), lastReturned) && keyQueueEmpty() &&
+        !closePending)
+        windowPoll(true);
+    lastReturned = nextMouseState();
+    return lastReturned;
+}
+
+// The close comes next: no key typed before it is still waiting. It counts
+// only while the window is up.
+bool closeIsNext() {
+    return closePending && codesBeforeClose == 0 && graphicsActive();
+}
+
+uint8_t popKey() {
+    uint8_t code = keyQueue[keyHead];
+    keyHead = (keyHead + 1) % keyQueueSize;
+    --keyCount;
+    if (codesBeforeClose > 0) --codesBeforeClose;
+    return code;
+}
+
+// The end of a key wait: the buttons' unpolled presses and releases are
+// dropped, and those held now are ignored until released.
+void forgetButtons() {
+    buttonChangeCount = 0;
+    ignoredButtons = scriptActive() ? scriptButtonsHeld() : heldButtons;
 }
 
 } // namespace
@@ -98,6 +152,18 @@ void setModifiers(uint8_t bits) {
     modifiers = bits;
 }
 
+void requestWindowClose() {
+    if (closePending) return;
+    closePending = true;
+    codesBeforeClose = keyCount;
+}
+
+bool takeWindowClose() {
+    if (!closeIsNext()) return false;
+    closePending = false;
+    return true;
+}
+
 bool mouseReset() {
     hideCount = 1; // the driver starts with the pointer hidden
     return true;
@@ -114,26 +180,18 @@ int mouseHideCount() {
 }
 
 MouseState mouseStatus() {
-    if (scriptActive()) return scriptMouseStatus();
-    windowPoll(false);
-    // Polling a state that has not changed sleeps until something happens, so
-    // the editor's polling loops cost nothing while the user does nothing.
-    if (buttonChangeCount == 0 && sameState(currentMouse(), lastReturned) && keyQueueEmpty())
-        windowPoll(true);
-    lastReturned = nextMouseState();
-    return lastReturned;
+    return withoutIgnoredButtons(scriptActive() ? scriptMouseStatus() : windowMouseStatus());
 }
 
 bool keyPressed() {
-    if (scriptActive()) return scriptKeyPressed();
+    if (scriptActive()) return scriptKeyPressed() || closeIsNext();
     if (!graphicsActive()) return terminalKeyWaiting();
     windowPoll(false);
-    return !keyQueueEmpty();
+    return !keyQueueEmpty() || closeIsNext();
 }
 
 uint8_t readKey() {
-    if (scriptActive()) return scriptReadKey();
-    if (!graphicsActive()) {
+    if (!scriptActive() && !graphicsActive()) {
         int key = readTerminalKey();
         if (key < 0) {
             writeLine("input ended");
@@ -141,11 +199,15 @@ uint8_t readKey() {
         }
         return static_cast<uint8_t>(key);
     }
-    while (keyQueueEmpty()) windowPoll(true);
-    uint8_t code = keyQueue[keyHead];
-    keyHead = (keyHead + 1) % keyQueueSize;
-    --keyCount;
-    return code;
+    bool waits = !keyPressed();
+    if (scriptActive()) {
+        while (!scriptKeyPressed() && !closeIsNext()) scriptWaitStep();
+    } else {
+        while (keyQueueEmpty() && !closeIsNext()) windowPoll(true);
+    }
+    if (waits) forgetButtons();
+    if (closeIsNext()) return escKey;
+    return scriptActive() ? scriptReadKey() : popKey();
 }
 
 uint8_t shiftState() {

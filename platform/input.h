@@ -33,6 +33,14 @@ void mouseHide();
 int mouseHideCount();
 MouseState mouseStatus();
 
+// True when a key waits, or a close of the window that the command loop has
+// not taken yet.
 bool keyPressed();
+// Waits for a key. While a close of the window waits untaken (and no key
+// typed before it), gives Esc at once.
 uint8_t readKey();
 uint8_t shiftState();
+
+// Closing the window: true once for each close, when no key typed before it
+// still waits; the command loop takes it as the quit command.
+bool takeWindowClose();

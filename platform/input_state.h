@@ -18,3 +18,6 @@ void setMousePosition(int x, int y);
 void pressMouseButtons(uint16_t bits);
 void releaseMouseButtons(uint16_t bits);
 void setModifiers(uint8_t bits);
+// The window's close button (or the window manager's close). One close waits
+// at a time: another before it is taken changes nothing.
+void requestWindowClose();

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
@@ -32,14 +31,6 @@ uint8_t* allocateBlock(size_t size) {
 void releaseBlock(uint8_t*& block) {
     std::free(block);
     block = nullptr;
-}
-
-uint32_t largestFreeBlock() {
-    long pages = sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    unsigned long long bytes = static_cast<unsigned long long>(pages) * pageSize;
-    return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
 void endProgram(int code) {

@@ -14,8 +14,6 @@ std::string commandArgument(int n);
 // A block of memory; running out is fatal (203).
 uint8_t* allocateBlock(size_t size);
 void releaseBlock(uint8_t*& block);
-// The largest block that could still be allocated, for the heap report.
-uint32_t largestFreeBlock();
 
 // Ends the program: writes the headless screenshot if one is wanted, puts the
 // terminal back and exits with the code.

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/input_state.h"
 #include "platform/process.h"
 #include "platform/screenshot.h"
 
 namespace {
 
-enum class Kind { key, mouse, mods, idle, shot };
+enum class Kind { key, mouse, mods, idle, shot, close };
 
 struct Event {
     Kind kind;
@@ -163,6 +164,10 @@ void parseLine(int lineNumber, const std::string& line) {
         if (args.size() != 1 || !parseNumber(args[0], 0, 100000000, event.count))
             scriptError(lineNumber, line, "expected idle N");
         if (event.count > 0) events.push_back(event);
+    } else if (verb == "close") {
+        if (!args.empty()) scriptError(lineNumber, line, "expected close alone");
+        event.kind = Kind::close;
+        events.push_back(event);
     } else if (verb == "shot") {
         event.kind = Kind::shot;
         if (args.size() != 1) scriptError(lineNumber, line, "expected shot FILE");
@@ -199,8 +204,12 @@ void advance() {
 
 // Lines that take effect as soon as the script reaches them.
 void settle() {
-    while (position < events.size() && events[position].kind == Kind::mods) {
-        modifiers = events[position].mods;
+    while (position < events.size() &&
+           (events[position].kind == Kind::mods || events[position].kind == Kind::close)) {
+        if (events[position].kind == Kind::mods)
+            modifiers = events[position].mods;
+        else
+            requestWindowClose();
         advance();
     }
 }
@@ -233,13 +242,10 @@ bool scriptActive() {
 
 MouseState scriptMouseStatus() {
     settle();
-    while (position < events.size() &&
-           (events[position].kind == Kind::shot || events[position].kind == Kind::mods)) {
-        if (events[position].kind == Kind::shot)
-            takeShot(events[position]);
-        else
-            modifiers = events[position].mods;
+    while (position < events.size() && events[position].kind == Kind::shot) {
+        takeShot(events[position]);
         advance();
+        settle();
     }
     if (position >= events.size()) scriptEnded("input script ended");
     const Event& event = events[position];
@@ -274,17 +280,7 @@ uint8_t scriptReadKey() {
         pendingScan = -1;
         return scan;
     }
-    while (position < events.size() && events[position].kind != Kind::key) {
-        const Event& event = events[position];
-        if (event.kind == Kind::mouse)
-            mouse = event.mouse;
-        else if (event.kind == Kind::mods)
-            modifiers = event.mods;
-        else if (event.kind == Kind::shot)
-            takeShot(event);
-        advance();
-    }
-    if (position >= events.size()) scriptEnded("input script ended");
+    while (!scriptKeyPressed()) scriptWaitStep();
     Event key = events[position];
     advance();
     settle();
@@ -298,4 +294,21 @@ uint8_t scriptReadKey() {
 uint8_t scriptShiftState() {
     settle();
     return modifiers;
+}
+
+void scriptWaitStep() {
+    settle();
+    if (position >= events.size()) scriptEnded("input script ended");
+    const Event& event = events[position];
+    if (event.kind == Kind::key) return;
+    if (event.kind == Kind::mouse)
+        mouse = event.mouse;
+    else if (event.kind == Kind::shot)
+        takeShot(event);
+    advance();
+    settle();
+}
+
+uint16_t scriptButtonsHeld() {
+    return mouse.buttons;
 }

@@ -9,6 +9,7 @@
 //   mods M       none, or lshift, rshift, ctrl, alt joined by +
 //   idle N       the mouse state holds for N more mouse polls
 //   shot FILE    the screen as PNG, taken at the next mouse poll
+//   close        the window closed by its close button, at once
 // Blank lines and lines starting with # are ignored.
 
 #pragma once
@@ -35,3 +36,8 @@ MouseState scriptMouseStatus();
 bool scriptKeyPressed();
 uint8_t scriptReadKey();
 uint8_t scriptShiftState();
+// While the program waits for a key: passes the next line that is not a key
+// (the script ends when there is none).
+void scriptWaitStep();
+// The buttons of the script's mouse as they stand.
+uint16_t scriptButtonsHeld();

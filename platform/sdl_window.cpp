@@ -1,9 +1,12 @@
 // The SDL2 window: shows the screen array at the largest whole-number scale
 // that fits, with black bars around the 4:3 picture; turns SDL's events into
-// DOS key codes, pointer positions in screen pixels and modifier flags; and
-// sleeps in one place while nothing happens.
+// DOS key codes, pointer positions in screen pixels and modifier flags; goes
+// full screen and back with or without a window manager's help; and sleeps in
+// one place while nothing happens.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <algorithm>
@@ -37,11 +40,15 @@ constexpr uint64_t pumpInterval = 4, showInterval = 8;
 constexpr int waitTimeout = 250;
 
 int (*previousErrorHandler)(Display*, XErrorEvent*) = nullptr;
+bool probingWindowManager = false;
 
 // SDL's wake-up message for a waiting event loop can reach the X server after
 // the window is gone; Xlib's default handler would end the process for it.
+// A window manager's check window may be gone too while we look at it.
 int ignoreStaleWindowErrors(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    if (error->error_code == BadWindow &&
+        (error->request_code == X_SendEvent || probingWindowManager))
+        return 0;
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
 
@@ -89,9 +96,82 @@ uint16_t buttonBit(uint8_t sdlButton) {
     }
 }
 
+// The X property of a window that holds one window or atom, or 0.
+unsigned long singleProperty(Display* display, Window of, const char* name, Atom type) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(display, of, XInternAtom(display, name, False), 0, 1, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data && actualType == type && format == 32 && count == 1)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+bool listsAtom(Display* display, Window of, const char* list, const char* name) {
+    Atom wanted = XInternAtom(display, name, False);
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, of, XInternAtom(display, list, False), 0, 4096, False, XA_ATOM,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data && actualType == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+// Whether a window manager runs that makes a window full screen when asked:
+// one that names its live check window on the root window and lists the
+// full-screen state. Off X, SDL's own full screen is trusted.
+bool windowManagerDoesFullScreen() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    Window root = DefaultRootWindow(display);
+    probingWindowManager = true;
+    Window check = singleProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    bool alive =
+        check && singleProperty(display, check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+    XSync(display, False);
+    probingWindowManager = false;
+    return alive && listsAtom(display, root, "_NET_SUPPORTED", "_NET_WM_STATE_FULLSCREEN");
+}
+
+// Without a window manager to ask, full screen is the window itself moved
+// over the whole display, and back to where it was: nothing else would
+// change its size, and SDL would draw for a size the window never got.
+bool coveringDisplay = false;
+SDL_Rect windowedPlace;
+
 void toggleFullScreen() {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coveringDisplay) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+        SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+        coveringDisplay = false;
+    } else if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (windowManagerDoesFullScreen()) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return;
+        SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+        SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        coveringDisplay = true;
+    }
     mustShow = true;
 }
 
@@ -105,6 +185,9 @@ void handleKeyDown(const SDL_KeyboardEvent& key) {
         dropNextText = true;
         return;
     }
+    // With NumLock on the keypad's digits and point come as their text alone.
+    bool keypadDigit = scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_PERIOD;
+    if (keypadDigit && (key.keysym.mod & KMOD_NUM)) return;
     for (const ScanKey& k : extendedKeys)
         if (k.sdl == scan) return queueExtendedKey(k.pc);
     for (const ScanKey& k : controlKeys)
@@ -131,7 +214,7 @@ void handleText(const char* text) {
 
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: queueKey('q'); break; // closing the window asks the save question
+    case SDL_QUIT: requestWindowClose(); break; // the save question, after any prompt
     case SDL_MOUSEMOTION: setMousePosition(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
         setMousePosition(event.button.x, event.button.y);

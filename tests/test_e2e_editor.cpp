@@ -6,9 +6,11 @@
 
 #include <filesystem>
 
+#include "editor/memory_use.h"
 #include "platform/display.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -25,6 +27,13 @@ struct GameFolder {
     }
     std::string head() const { return readFile(folder.file("maphead.sod")); }
     std::string map() const { return readFile(folder.file("GAMEMAPS.SOD")); }
+    // The 16 name bytes of a level's header, as saved.
+    std::string levelName(int level) const {
+        const std::string h = head(), m = map();
+        size_t at = 2 + 4 * static_cast<size_t>(level - 1), header = 0;
+        for (int i = 3; i >= 0; --i) header = header << 8 | static_cast<uint8_t>(h.at(at + i));
+        return m.substr(header + 22, 16);
+    }
 };
 
 const std::string startKeys = "key c\nmouse 620 470\n";
@@ -130,6 +139,101 @@ TEST(EditorLoop, F10OnlyInDebugMode) {
     RunResult wrongPlace = runTilvane(
         game.folder.path, startKeys + "key F10\nmouse 610 470\nidle 2\n", {"DEBUG", "DEBUG"});
     EXPECT_EQ(wrongPlace.pixel(0, 0), 7);
+}
+
+// The heap reports of the debug mode: the same figure for every level read
+// (each level's blocks leave memory once parked), and at F10 a figure lower
+// by the blocks of the loaded level.
+TEST(EditorLoop, HeapReportsFollowWhatTheEditorHolds) {
+    GameFolder game;
+    const uint32_t reading = heapBudget - 4 * sizeof(Plane);
+    const std::string readingText = "Heap: " + std::to_string(reading) + " ";
+    RunResult read = runTilvane(game.folder.path, "key c\n", {"", "", "debug"});
+    EXPECT_EQ(read.exitCode, 97); // the script ends at the key wait after level 21
+    for (int n = 1; n <= 21; ++n)
+        EXPECT_EQ(textMismatch(read.screen.data(), (n - 1) / 20 * 150 + 6, (n - 1) % 20 * 15 + 6,
+                               readingText, 15),
+                  "")
+            << "level " << n;
+
+    uint32_t levelOneBlocks = 0;
+    for (const std::string& block : game.spec.levels[0].blocks)
+        levelOneBlocks += static_cast<uint32_t>(block.size());
+    RunResult f10 = runTilvane(game.folder.path, "key c\nkey Space\nkey F10\n", {"", "", "debug"});
+    EXPECT_EQ(f10.exitCode, 97);
+    EXPECT_EQ(textMismatch(f10.screen.data(), 6, 6,
+                           "Heap: " + std::to_string(reading - levelOneBlocks) + " ", 15),
+              "");
+}
+
+// Clicks made while a prompt waits for its key stay there: on the map, on a
+// legend row and on the OBJ button, and a button still held when the prompt
+// ends (then moved and released), leave the final screen as a run without
+// them leaves it. The same clicks made in the command loop change it.
+TEST(EditorLoop, ClicksDuringAPromptNeverReachTheEditor) {
+    const std::string clicks = "mouse 149 149 1\nmouse 156 163 1\nmouse 156 163 0\n"
+                               "mouse 520 51 2\nmouse 520 51 0\nmouse 520 365 1\n"
+                               "mouse 520 365 0\nmouse 149 149 1\n";
+    const std::string heldOn = "mouse 200 200 1\nidle 3\nmouse 210 200 1\nmouse 210 200 0\n";
+    const std::string noClick = "mouse 200 200 0\nidle 3\nmouse 210 200 0\nmouse 210 200 0\n";
+    const std::string end = "mouse 620 470\nidle 3\n";
+    const std::vector<std::string> debug = {"", "", "debug"};
+    const struct {
+        const char* prompt;
+        std::string opens, closes;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"help page", startKeys + "key F1\n", "key Esc\n", {}},
+        {"level name", startKeys + "key n\n", "text ab\nkey Enter\n", {}},
+        {"file name", startKeys + "key w\n", "key Esc\n", {}},
+        {"floor file message", startKeys + "key r\ntext nofile\nkey Enter\n", "key x\n", {}},
+        {"save question", startKeys + "key q\n", "key Esc\n", {}},
+        {"heap report", "key c\nkey Space\nmouse 620 470\nkey F10\n", "key x\n", debug},
+        {"reports while reading", "key c\n", "key Space\n", debug},
+    };
+    GameFolder game;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        RunResult quiet =
+            runTilvane(game.folder.path, c.opens + c.closes + noClick + end, c.arguments);
+        RunResult clicked =
+            runTilvane(game.folder.path, c.opens + clicks + c.closes + heldOn + end, c.arguments);
+        EXPECT_EQ(quiet.exitCode, 97);
+        EXPECT_EQ(clicked.exitCode, 97);
+        ASSERT_EQ(quiet.screen.size(), 640u * 480);
+        EXPECT_TRUE(clicked.screen == quiet.screen);
+    }
+    RunResult quiet = runTilvane(game.folder.path, startKeys + noClick + end);
+    RunResult beforePrompt = runTilvane(game.folder.path, startKeys + clicks + heldOn + end);
+    EXPECT_FALSE(beforePrompt.screen == quiet.screen);
+}
+
+// Closing the window ends a prompt as Esc would and then asks the save
+// question; at the save question itself it changes nothing.
+TEST(EditorLoop, ClosingTheWindowEndsAPromptAndAsksTheSaveQuestion) {
+    GameFolder game;
+    // During the level-name prompt: nothing typed becomes the name, and no 'q'.
+    RunResult named = runTilvane(game.folder.path, startKeys + "key n\ntext ab\nclose\nkey y\n");
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_NE(named.output.find("Writing map file"), std::string::npos);
+    EXPECT_EQ(game.levelName(1), std::string("Level 1").append(9, '\0'));
+    // During the help page and during the file-name prompt, then N.
+    for (const char* opens : {"key F1\n", "key w\n", "key w\ntext abc\n"}) {
+        SCOPED_TRACE(opens);
+        RunResult run = runTilvane(game.folder.path, startKeys + opens + "close\nkey n\n");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Purging swap space"), std::string::npos);
+        EXPECT_FALSE(fileExists(game.folder.file("abc")));
+    }
+    // In the command loop: the save question, which a second close leaves up.
+    RunResult asked = runTilvane(game.folder.path, startKeys + "close\nidle 3\n");
+    EXPECT_EQ(asked.exitCode, 97);
+    EXPECT_EQ(asked.pixel(0, 0), 12);
+    RunResult again = runTilvane(game.folder.path, startKeys + "close\nidle 3\nclose\nidle 3\n");
+    EXPECT_EQ(again.exitCode, 97);
+    EXPECT_EQ(again.pixel(0, 0), 12);
+    RunResult answered = runTilvane(game.folder.path, startKeys + "close\nclose\nkey n\n");
+    EXPECT_EQ(answered.exitCode, 0);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ std::string floorBytes(const ReadLevel& level) {
 struct FloorFolder {
     TempFolder folder;
     FloorFolder() {
-        copyDemoMapSet(folder.path);
+        copySampleMapSet(folder.path);
         copyElementFiles(folder.path);
     }
     std::string head() const { return readFile(folder.file("maphead.sod")); }

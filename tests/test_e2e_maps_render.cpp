@@ -20,7 +20,7 @@ namespace {
 struct DemoFolder {
     TempFolder folder;
     DemoFolder() {
-        copyDemoMapSet(folder.path);
+        copySampleMapSet(folder.path);
         copyElementFiles(folder.path);
     }
 };

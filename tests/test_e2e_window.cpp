@@ -1,18 +1,23 @@
 // The real window as a user meets it: tilvane on an X server of the test's
-// own (Xvfb), the drive prompt typed on a pseudo-terminal, then the pointer,
-// the buttons and the keys driven by xdotool in a window scaled above 1. The
-// session paints walls, fills a room, paints objects freehand, steps a level
-// up and back, opens the full help and saves; the test checks the console,
-// the exit code, the saved planes and the window's pixels.
+// own (Xvfb, with no window manager), the drive prompt typed on a
+// pseudo-terminal, then the pointer, the buttons and the keys driven by
+// xdotool in a window scaled above 1. One session paints walls, fills a room,
+// paints objects freehand, steps a level up and back, opens the full help and
+// saves; others click while prompts wait, switch full screen on and off,
+// close the window during a prompt and type on the keypad. The tests check
+// the console, the exit code, the saved planes and the window's pixels, and
+// wait on what the processes and the window show, never on time alone.
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -42,21 +47,32 @@ std::string capture(const std::string& command) {
     return out;
 }
 
-// An X server of the test's own, on the first display number no other server
-// holds. It counts as started once a client has been able to use it.
+// An X server of the test's own, on a display number no other server holds
+// (tests running side by side start at different numbers). It counts as
+// started once its lock file names it and a client has been able to use it,
+// so a test never takes another test's server that won the same number.
 struct XServer {
     pid_t pid = -1;
     std::string display;
     explicit XServer(const std::string& log) {
-        for (int number = 90; number < 190 && display.empty(); ++number) {
-            const std::string n = std::to_string(number);
+        const int first = 90 + static_cast<int>(getpid() % 100);
+        for (int i = 0; i < 100 && display.empty(); ++i) {
+            const std::string n = std::to_string(90 + (first - 90 + i) % 100);
             if (std::filesystem::exists("/tmp/.X" + n + "-lock") ||
                 std::filesystem::exists("/tmp/.X11-unix/X" + n))
                 continue;
-            start(":" + n, log);
+            start(n, log);
         }
     }
-    void start(const std::string& name, const std::string& log) {
+    static pid_t lockOwner(const std::string& number) {
+        std::error_code error;
+        if (!std::filesystem::exists("/tmp/.X" + number + "-lock", error)) return -1;
+        try {
+            return static_cast<pid_t>(std::atol(readFile("/tmp/.X" + number + "-lock").c_str()));
+        } catch (const std::exception&) { return -1; }
+    }
+    void start(const std::string& number, const std::string& log) {
+        const std::string name = ":" + number;
         pid = fork();
         if (pid == 0) {
             int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -68,9 +84,10 @@ struct XServer {
         }
         auto end = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < end) {
-            if (std::system(
+            if (lockOwner(number) == pid &&
+                std::system(
                     ("DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) ==
-                0) {
+                    0) {
                 display = name;
                 return;
             }
@@ -110,8 +127,9 @@ bool sleeping(pid_t pid) {
     return true;
 }
 
-// The window: where it is, and the program's screen pixels in it.
-struct Window {
+// The editor's window: where it is, the program's screen pixels in it, and
+// the user's pointer, buttons and keys.
+struct EditorWindow {
     std::string display, id;
     // The X server and the editor: after an action the test waits until both
     // are idle, so every step has been handled before the next one starts,
@@ -192,7 +210,62 @@ struct Window {
                 return c;
         return -1;
     }
+    // The program's 640x480 screen as the window shows it, wherever the
+    // picture stands in the window and at whatever scale.
+    std::vector<int> screen(const std::string& folder) const {
+        auto rgb = picture(folder);
+        std::vector<int> pixels(640 * 480);
+        for (int py = 0; py < 480; ++py)
+            for (int px = 0; px < 640; ++px) pixels[py * 640 + px] = colourAt(rgb, px, py);
+        return pixels;
+    }
+    // Waits until the screen pixel shows the colour (a prompt's frame, say).
+    bool waitForColour(const std::string& folder, int px, int py, int colour) const {
+        auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end) {
+            settle();
+            if (colourAt(picture(folder), px, py) == colour) return true;
+        }
+        return false;
+    }
+    // Waits until the window has the size, and reads where it is.
+    bool waitForSize(int w, int h) {
+        auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end) {
+            settle();
+            if (readGeometry() && width == w && height == h) return true;
+        }
+        return false;
+    }
+    // A key as the keyboard sends it, with the lock keys as they stand.
+    void rawKey(const std::string& name) const {
+        focus();
+        xdotool("key " + name);
+        settle();
+    }
+    // The window's close button: the message a window manager sends for it.
+    void close() const {
+        Display* x = XOpenDisplay(display.c_str());
+        if (!x) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(id);
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+        XCloseDisplay(x);
+        settle();
+    }
 };
+
+int differences(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    return count;
+}
 
 uint32_t word32(const std::string& b, size_t at) {
     return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
@@ -213,6 +286,21 @@ Plane savedPlane(const std::string& folder, int level, int k) {
     return plane;
 }
 
+// The 16 name bytes of a level, as saved.
+std::string savedName(const std::string& folder, int level) {
+    std::string head = readFile(folder + "/maphead.sod"), map = readFile(folder + "/gamemaps.sod");
+    return map.substr(word32(head, 2 + 4 * (level - 1)) + 22, 16);
+}
+
+// Inner cells of a plane that do not hold `code`, to be painted with it.
+std::vector<std::pair<int, int>> cellsWithout(const Plane& plane, uint16_t code, size_t count) {
+    std::vector<std::pair<int, int>> cells;
+    for (int x = 10; x < 54 && cells.size() < count; x += 7)
+        for (int y = 10; y < 54 && cells.size() < count; y += 5)
+            if (plane.cells[x][y] != code) cells.push_back({x, y});
+    return cells;
+}
+
 // The legend row and the number of PgDn presses that bring `code` on screen.
 struct LegendPlace {
     int pages, row;
@@ -230,28 +318,70 @@ LegendPlace legendPlace(const uint16_t* legend, int last, uint16_t code) {
     return {-1, -1};
 }
 
-void pickFromLegend(const Window& window, LegendPlace place) {
+void pickFromLegend(const EditorWindow& window, LegendPlace place) {
     for (int i = 0; i < place.pages; ++i) window.key("Next");
     window.moveTo(520, 14 * place.row + 9);
     window.click();
     window.moveTo(300, 470); // off the legend and the map
 }
 
-TEST(Window, AUserSessionPaintsFillsAndSaves) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("import"))
-        GTEST_SKIP()
-            << "Xvfb, xdotool and ImageMagick's import are needed (./setup.sh installs them)";
+// The editor started in a game folder of the sample set on an X server of the
+// test's own, level 1 drawn and the window focused. The planes and names of
+// the set as it was are kept for the checks.
+class WindowTest : public ::testing::Test {
+  protected:
     TempFolder game;
-    copyDemoMapSet(game.path);
-    copyElementFiles(game.path);
-    std::filesystem::create_directory(game.file(".drive-c"));
-    {
+    std::unique_ptr<XServer> x; // declared before the editor: it ends after it
+    std::unique_ptr<TerminalRun> editor;
+    EditorWindow window;
+    Plane originalMap, originalObjects;
+
+    void SetUp() override {
+        if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("import"))
+            GTEST_SKIP()
+                << "Xvfb, xdotool and ImageMagick's import are needed (./setup.sh installs them)";
+        copySampleMapSet(game.path);
+        copyElementFiles(game.path);
+        std::filesystem::create_directory(game.file(".drive-c"));
         char previous[4096];
         ASSERT_TRUE(getcwd(previous, sizeof previous));
         ASSERT_EQ(chdir(game.path.c_str()), 0);
         loadElementTables("mapdata.sod", "objdata.sod");
         ASSERT_EQ(chdir(previous), 0);
+        originalMap = savedPlane(game.path, 1, 0);
+        originalObjects = savedPlane(game.path, 1, 1);
+
+        x = std::make_unique<XServer>(game.file("xvfb.log"));
+        ASSERT_FALSE(x->display.empty())
+            << "Xvfb did not start: " << readFile(game.file("xvfb.log"));
+        editor = std::make_unique<TerminalRun>(game.path,
+                                               std::vector<std::string>{"DISPLAY=" + x->display});
+        ASSERT_TRUE(editor->waitFor("temporary storage of map files: "))
+            << editor->output << "\nXvfb on " << x->display << ": "
+            << readFile(game.file("xvfb.log"));
+        ASSERT_TRUE(editor->waitForKeyMode());
+        ASSERT_TRUE(editor->type("c"));
+        window.display = x->display;
+        window.serverPid = x->pid;
+        window.editorPid = editor->pid;
+        ASSERT_TRUE(window.find()) << editor->output;
+        ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 7)); // level 1 drawn
+        ASSERT_GE(window.scale(), 2);
+        window.focus();
     }
+
+    // Q and Y, and the run's end.
+    void quitSaving() {
+        window.key("q");
+        ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 12));
+        window.key("y");
+        EXPECT_EQ(editor->waitExit(), 0) << editor->output;
+        EXPECT_NE(editor->output.find("Writing map file ....................."), std::string::npos)
+            << editor->output;
+    }
+};
+
+TEST_F(WindowTest, AUserSessionPaintsFillsAndSaves) {
     const uint16_t wall = 1, floorA = 108, floorB = 110, object = 47;
     LegendPlace wallPlace = legendPlace(mapLegend, mapLegendLast, wall);
     LegendPlace floorAPlace = legendPlace(mapLegend, mapLegendLast, floorA);
@@ -261,22 +391,6 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     ASSERT_GE(floorAPlace.row, 0);
     ASSERT_GE(floorBPlace.row, 0);
     ASSERT_GE(objectPlace.row, 0);
-
-    XServer x(game.file("xvfb.log"));
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start: " << readFile(game.file("xvfb.log"));
-    TerminalRun editor(game.path, {"DISPLAY=" + x.display});
-    ASSERT_TRUE(editor.waitFor("temporary storage of map files: "))
-        << editor.output << "\nXvfb on " << x.display << ": " << readFile(game.file("xvfb.log"));
-    ASSERT_TRUE(editor.waitForKeyMode());
-    ASSERT_TRUE(editor.type("c"));
-    Window window;
-    window.display = x.display;
-    window.serverPid = x.pid;
-    window.editorPid = editor.pid;
-    ASSERT_TRUE(window.find()) << editor.output;
-    window.settle(); // the map set read and level 1 drawn
-    ASSERT_GE(window.scale(), 2);
-    window.focus();
 
     // Level 1 becomes floor A inside a border of walls, with a block of walls
     // in the middle painted as one rectangle.
@@ -348,11 +462,7 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     auto resized = window.picture(game.path);
     EXPECT_EQ(window.colourAt(resized, 0, 0), 7);
     EXPECT_EQ(resized[(5 * window.width + 5) * 3], 0); // the bar at the left top
-    window.key("q");
-    window.key("y");
-    EXPECT_EQ(editor.waitExit(), 0) << editor.output;
-    EXPECT_NE(editor.output.find("Writing map file ....................."), std::string::npos)
-        << editor.output;
+    quitSaving();
 
     Plane map = savedPlane(game.path, 1, 0), objects = savedPlane(game.path, 1, 1);
     for (int i = 0; i < 64; ++i) {
@@ -370,6 +480,161 @@ TEST(Window, AUserSessionPaintsFillsAndSaves) {
     // Both clicks after the held PgDn paint the last entry of the legend.
     EXPECT_EQ(objects.cells[50][5], objectLegend[objectLegendLast]);
     EXPECT_EQ(objects.cells[30][55], objectLegend[objectLegendLast]);
+}
+
+// Clicks made while the help page, the level-name prompt and the save
+// question wait (on the map, on a legend row, on the OBJ button, and a button
+// still held when the prompt ends, then moved and released) leave the editor
+// exactly as it was; a click after them paints as ever.
+TEST_F(WindowTest, ClicksDuringPromptsLeaveTheEditorAlone) {
+    const uint16_t leftValue = mapLegend[0];
+    int otherRow = 1; // a legend row whose pick would change the left button's value
+    while (otherRow < 24 && mapLegend[otherRow] == leftValue) ++otherRow;
+    ASSERT_NE(mapLegend[otherRow], leftValue);
+    auto cells = cellsWithout(originalMap, leftValue, 3);
+    ASSERT_EQ(cells.size(), 3u);
+    auto [clickX, clickY] = cells[0];
+    auto [heldX, heldY] = cells[1];
+    auto [paintX, paintY] = cells[2];
+
+    window.moveTo(300, 470); // off the map and the legend
+    const std::vector<int> before = window.screen(game.path);
+    const struct {
+        const char* opens;
+        int frame;
+    } prompts[] = {{"F1", 3}, {"n", 3}, {"q", 12}};
+    for (const auto& prompt : prompts) {
+        SCOPED_TRACE(prompt.opens);
+        window.key(prompt.opens);
+        ASSERT_TRUE(window.waitForColour(game.path, 0, 0, prompt.frame));
+        window.moveToCell(clickX, clickY);
+        window.click();
+        window.moveTo(520, 14 * otherRow + 9);
+        window.click();
+        window.moveTo(520, 365); // OBJ
+        window.click();
+        window.moveToCell(heldX, heldY);
+        window.press();
+        window.key("Escape");
+        ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 7));
+        window.moveToCell(heldX + 2, heldY + 2);
+        window.release();
+        window.moveTo(300, 470);
+        EXPECT_EQ(differences(window.screen(game.path), before), 0);
+    }
+    window.moveToCell(paintX, paintY);
+    window.click();
+    window.moveTo(300, 470);
+    quitSaving();
+
+    Plane map = savedPlane(game.path, 1, 0), objects = savedPlane(game.path, 1, 1);
+    for (int cx = 0; cx < 64; ++cx)
+        for (int cy = 0; cy < 64; ++cy) {
+            uint16_t expected =
+                cx == paintX && cy == paintY ? leftValue : originalMap.cells[cx][cy];
+            EXPECT_EQ(map.cells[cx][cy], expected) << cx << "," << cy;
+            EXPECT_EQ(objects.cells[cx][cy], originalObjects.cells[cx][cy]) << cx << "," << cy;
+        }
+}
+
+// Alt+Enter without a window manager: the window covers the display, the
+// picture stands whole in its middle at a whole scale with black bars round
+// it, and clicks land on their cells; Alt+Enter again gives back the window
+// where and as large as it was, with the same picture.
+TEST_F(WindowTest, FullScreenAndBackWithoutAWindowManager) {
+    const int x0 = window.x, y0 = window.y, width0 = window.width, height0 = window.height;
+    int displayWidth = 0, displayHeight = 0;
+    ASSERT_EQ(std::sscanf(window.xdotool("getdisplaygeometry").c_str(), "%d %d", &displayWidth,
+                          &displayHeight),
+              2);
+    const uint16_t leftValue = mapLegend[0];
+    auto cells = cellsWithout(originalMap, leftValue, 2);
+    ASSERT_EQ(cells.size(), 2u);
+
+    window.moveTo(300, 470);
+    const std::vector<int> windowed = window.screen(game.path);
+    window.key("alt+Return");
+    ASSERT_TRUE(window.waitForSize(displayWidth, displayHeight));
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(differences(window.screen(game.path), windowed), 0);
+    auto full = window.picture(game.path);
+    const int barX = (window.width - 640 * window.scale()) / 2;
+    const int barY = (window.height - 480 * window.scale()) / 2;
+    ASSERT_GT(barX + barY, 0);
+    for (auto [wx, wy] : {std::pair{0, 0},
+                          {window.width - 1, window.height - 1},
+                          {barX > 0 ? barX - 1 : 0, window.height / 2},
+                          {window.width / 2, barY > 0 ? barY - 1 : 0}}) {
+        size_t at = (static_cast<size_t>(wy) * window.width + wx) * 3;
+        ASSERT_LT(at + 2, full.size());
+        EXPECT_EQ(full[at] | full[at + 1] | full[at + 2], 0) << wx << "," << wy;
+    }
+    window.moveToCell(cells[0].first, cells[0].second);
+    window.click();
+    window.moveTo(300, 470);
+    const std::vector<int> painted = window.screen(game.path);
+    EXPECT_GT(differences(painted, windowed), 0);
+
+    window.key("alt+Return");
+    ASSERT_TRUE(window.waitForSize(width0, height0));
+    EXPECT_EQ(window.x, x0);
+    EXPECT_EQ(window.y, y0);
+    EXPECT_EQ(differences(window.screen(game.path), painted), 0);
+    window.moveToCell(cells[1].first, cells[1].second);
+    window.click();
+    window.moveTo(300, 470);
+    quitSaving();
+
+    Plane map = savedPlane(game.path, 1, 0);
+    for (int cx = 0; cx < 64; ++cx)
+        for (int cy = 0; cy < 64; ++cy) {
+            bool clicked = std::pair{cx, cy} == cells[0] || std::pair{cx, cy} == cells[1];
+            EXPECT_EQ(map.cells[cx][cy], clicked ? leftValue : originalMap.cells[cx][cy])
+                << cx << "," << cy;
+        }
+}
+
+// Closing the window while the level-name prompt waits ends the prompt as
+// Esc would (nothing typed becomes the name, no 'q' is typed) and asks the
+// save question; closing it again there changes nothing.
+TEST_F(WindowTest, ClosingTheWindowDuringTheNamePrompt) {
+    const std::string name = savedName(game.path, 1);
+    window.key("n");
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 3));
+    window.key("a");
+    window.key("b");
+    window.close();
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 12));
+    window.close();
+    EXPECT_EQ(window.colourAt(window.picture(game.path), 0, 0), 12);
+    window.key("y");
+    EXPECT_EQ(editor->waitExit(), 0) << editor->output;
+    EXPECT_NE(editor->output.find("Writing map file"), std::string::npos) << editor->output;
+    EXPECT_EQ(savedName(game.path, 1), name);
+}
+
+// With NumLock on the keypad gives its digits and nothing else: 8 and 2 in
+// the command loop are no level change (2 is the treasure filter), and in
+// the level-name prompt every key of the pad types its character.
+TEST_F(WindowTest, KeypadDigitsWithNumLockOn) {
+    const std::string secondName = savedName(game.path, 2);
+    window.rawKey("Num_Lock");
+    window.rawKey("KP_Up"); // 8, twice
+    window.rawKey("KP_Up");
+    window.rawKey("KP_Down");                              // 2
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 4)); // a filter is in force
+    window.key("a");
+    window.key("n");
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 3));
+    for (const char* key : {"KP_End", "KP_Down", "KP_Next", "KP_Left", "KP_Begin", "KP_Right",
+                            "KP_Home", "KP_Up", "KP_Prior", "KP_Insert", "KP_Delete"})
+        window.rawKey(key);
+    window.key("Return");
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 7));
+    quitSaving();
+    EXPECT_EQ(savedName(game.path, 1), std::string("1234567890.").append(5, '\0'));
+    EXPECT_EQ(savedName(game.path, 2), secondName);
 }
 
 } // namespace

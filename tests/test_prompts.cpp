@@ -8,12 +8,14 @@
 #include <string>
 
 #include "editor/map_view.h"
+#include "editor/memory_use.h"
 #include "editor/prompts.h"
 #include "editor/statistics.h"
 #include "levelstore/clipboard.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/process.h"
 #include "platform/script.h"
 #include "support/harness.h"
 #include "support/screen_text.h"
@@ -194,6 +196,39 @@ TEST_F(Prompts, HeapReportsFillColumnsAndWaitAtTheEnd) {
         expectText(entry.x, entry.y, "Heap: ", 15);
         if (entry.waits) expectText(136, 446, "(hit any key to continue)", 15);
     }
+}
+
+// The report counts down from the budget by what is held: the fixed planes
+// always, then every block in memory, whichever level it belongs to.
+TEST_F(Prompts, HeapReportIsTheBudgetLessWhatTheEditorHolds) {
+    levelCount = 3;
+    const uint32_t planes = 4 * sizeof(Plane);
+    auto giveBlocks = [](int level, uint16_t length) {
+        for (PlaneBlock& block : levels[level].planes) {
+            block.length = length;
+            block.data = allocateBlock(length);
+        }
+    };
+    auto report = [] {
+        std::memset(screenPixels, 0, sizeof screenPixels);
+        run("idle 100000000\n");
+        showHeapReport(2);
+        return "Heap: " + std::to_string(heapBytesFree()) + " ";
+    };
+    EXPECT_EQ(editorBytesHeld(), planes);
+    EXPECT_EQ(heapBytesFree(), heapBudget - planes);
+    expectText(6, 21, report(), 15); // the trailing blank: nothing follows the figure
+    giveBlocks(2, 1000);             // the loaded level
+    EXPECT_EQ(heapBytesFree(), heapBudget - planes - 3000);
+    expectText(6, 21, report(), 15);
+    giveBlocks(3, 20); // a level whose swap file could not be made
+    levels[3].heldInMemory = true;
+    EXPECT_EQ(heapBytesFree(), heapBudget - planes - 3060);
+    for (int level : {2, 3}) {
+        releaseLevelBlocks(level);
+        levels[level].heldInMemory = false;
+    }
+    EXPECT_EQ(heapBytesFree(), heapBudget - planes);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The headless input script: the order in which keys, mouse states, modifiers,
-// idles and shots reach the program, and the ends of a script.
+// idles, shots and a closed window reach the program, what a key wait does to
+// the buttons, and the ends of a script.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,40 @@ TEST(InputScript, WaitingForAKeyLetsMouseAndModsLinesTakeEffect) {
     EXPECT_EQ(s.x, 5);
 }
 
+// A read that has to wait for its key forgets the buttons: the button held
+// when the wait ends counts as up until a poll sees it released. A read with
+// its key already there leaves them alone.
+TEST(InputScript, AKeyWaitForgetsTheButtons) {
+    useInputScript("mouse 1 1 1\nkey a\nmouse 2 2 1\nmouse 2 2 0\nmouse 3 3 1\nkey b\n"
+                   "mouse 4 4 1\nmouse 4 4 0\nmouse 5 5 2\n");
+    EXPECT_EQ(mouseStatus().buttons, 1);
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(mouseStatus().buttons, 1); // no wait: the button still counts
+    EXPECT_EQ(readKey(), 'b');           // waits through three mouse lines
+    MouseState s = mouseStatus();
+    EXPECT_EQ(s.buttons, 0); // held since the wait, so up
+    EXPECT_EQ(s.x, 4);
+    EXPECT_EQ(mouseStatus().buttons, 0);
+    EXPECT_EQ(mouseStatus().buttons, 2); // a new press counts
+}
+
+// A closed window, once the graphics are on: every key read gives Esc until
+// the close is taken, and it is taken once; keys after it come next.
+TEST(InputScript, AClosedWindowEndsKeyWaitsUntilTaken) {
+    useInputScript("key a\nclose\nkey b\n");
+    initGraphics();
+    EXPECT_FALSE(takeWindowClose());
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_TRUE(keyPressed());
+    EXPECT_EQ(readKey(), 27);
+    EXPECT_EQ(readKey(), 27);
+    EXPECT_TRUE(takeWindowClose());
+    EXPECT_FALSE(takeWindowClose());
+    EXPECT_EQ(readKey(), 'b');
+    EXPECT_FALSE(keyPressed());
+    closeGraphics();
+}
+
 TEST(InputScript, ModsTakeEffectAtOnce) {
     useInputScript("mods rshift+alt\nmouse 1 1\n");
     EXPECT_EQ(shiftState(), rightShiftBit | altBit);
@@ -109,6 +144,7 @@ TEST(InputScript, BadLinesAreNamed) {
         {"mods meta\n",
          "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},
         {"idle x\n", "Input script line 1: expected idle N: idle x"},
+        {"close now\n", "Input script line 1: expected close alone: close now"},
     };
     for (auto& c : cases) {
         TempFolder folder;

@@ -64,9 +64,9 @@ void copyElementFiles(const std::string& folder) {
                       fs::copy_options::overwrite_existing);
 }
 
-void copyDemoMapSet(const std::string& folder) {
+void copySampleMapSet(const std::string& folder) {
     for (const char* name : {"maphead.sod", "gamemaps.sod"})
-        fs::copy_file(std::string(TILVANE_BUILD_DIR) + "/demo/" + name, folder + "/" + name,
+        fs::copy_file(std::string(TILVANE_BUILD_DIR) + "/sample/" + name, folder + "/" + name,
                       fs::copy_options::overwrite_existing);
 }
 

@@ -25,8 +25,9 @@ std::vector<std::string> folderEntries(const std::string& path);
 
 // Copies the shipped "mapdata.sod" and "objdata.sod" into a folder.
 void copyElementFiles(const std::string& folder);
-// Copies the demo map set (made by make_sample in the build folder) into a folder.
-void copyDemoMapSet(const std::string& folder);
+// Copies the sample map set (made by make_sample in the build folder's
+// "sample", never the user's demo folder) into a folder.
+void copySampleMapSet(const std::string& folder);
 
 struct RunResult {
     int exitCode = -1;
