@@ -2,13 +2,11 @@
 
 #include "editor/memory_use.h"
 
+#include "editor/undo_history.h"
 #include "levelstore/level_store.h"
 
 uint32_t editorBytesHeld() {
-    uint32_t held = levelStoreBytesHeld();
-    // Further parts the editor keeps in memory (an undo history, say) add
-    // their bytes here.
-    return held;
+    return levelStoreBytesHeld() + static_cast<uint32_t>(undoHistoryBytes());
 }
 
 uint32_t heapBytesFree() {

@@ -143,7 +143,8 @@ TEST(EditorLoop, F10OnlyInDebugMode) {
 
 // The heap reports of the debug mode: the same figure for every level read
 // (each level's blocks leave memory once parked), and at F10 a figure lower
-// by the blocks of the loaded level.
+// by the blocks of the loaded level, and lower again by an edit in the undo
+// history.
 TEST(EditorLoop, HeapReportsFollowWhatTheEditorHolds) {
     GameFolder game;
     const uint32_t reading = heapBudget - 4 * sizeof(Plane);
@@ -164,6 +165,15 @@ TEST(EditorLoop, HeapReportsFollowWhatTheEditorHolds) {
     EXPECT_EQ(textMismatch(f10.screen.data(), 6, 6,
                            "Heap: " + std::to_string(reading - levelOneBlocks) + " ", 15),
               "");
+
+    // An edit kept in the undo history lowers the figure further.
+    RunResult edited =
+        runTilvane(game.folder.path, "key c\nkey Space\nkey c\nkey F10\n", {"", "", "debug"});
+    EXPECT_EQ(edited.exitCode, 97);
+    EXPECT_NE(textMismatch(edited.screen.data(), 6, 6,
+                           "Heap: " + std::to_string(reading - levelOneBlocks) + " ", 15),
+              "");
+    EXPECT_EQ(textMismatch(edited.screen.data(), 6, 6, "Heap: 16", 15), "");
 }
 
 // Clicks made while a prompt waits for its key stay there: on the map, on a
