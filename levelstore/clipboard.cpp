@@ -10,10 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "editor/editor.h"
-#include "editor/map_view.h"
-#include "editor/prompts.h"
-#include "editor/statistics.h"
 #include "gamedata/map_set.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -58,17 +54,8 @@ void bytesToPlane(const PlaneBytes bytes, Plane& plane) {
         }
 }
 
-void clearStatusArea() {
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-}
+} // namespace
 
-void waitForAnyKey() {
-    outTextAt(6, 76, "Press any key to continue . . .");
-    waitForKey();
-}
-
-// Both planes go to the clipboard, or neither.
 bool readFloorPlanes(const std::string& name) {
     FileHandle file;
     if (name.empty() || !tryOpenFile(name, false, file)) return false;
@@ -83,7 +70,6 @@ bool readFloorPlanes(const std::string& name) {
     return true;
 }
 
-// Gives false when the file cannot be created or a write stops short.
 bool writeFloorPlanes(const std::string& name) {
     FileHandle file;
     if (name.empty() || isProtectedFileName(name) || !tryCreateFile(name, file)) return false;
@@ -95,8 +81,6 @@ bool writeFloorPlanes(const std::string& name) {
     closeFile(file);
     return complete;
 }
-
-} // namespace
 
 void memorizeLevel() {
     clipObjectPlane = objectPlane;
@@ -118,74 +102,4 @@ void exchangeLevel() {
 
 void showFloorReadError() {
     outTextAt(6, 56, "Error reading floor file.");
-}
-
-void readFloorFrom(const std::string& name) {
-    if (name != "ABORT") {
-        setColour(15);
-        if (readFloorPlanes(name))
-            outTextAt(6, 56, "Floor file read.  Use \"E\" or \"T\" command to insert.");
-        else
-            showFloorReadError();
-        waitForAnyKey();
-    }
-    drawHelpSummary();
-    clearMapArea();
-    redrawMap();
-}
-
-void writeFloorTo(const std::string& name) {
-    if (name != "ABORT") {
-        setColour(15);
-        if (writeFloorPlanes(name))
-            outTextAt(6, 56, "Floor file written.");
-        else
-            showFloorWriteError();
-        waitForAnyKey();
-    }
-    clearMapArea();
-    redrawMap();
-}
-
-void readFloorFile() {
-    readFloorFrom(promptFileName());
-}
-
-void writeFloorFile() {
-    writeFloorTo(promptFileName());
-}
-
-void memorizeCommand() {
-    clipboardFull = true;
-    memorizeLevel();
-    if (!statsVisible) drawHelpSummary();
-}
-
-void exchangeCommand() {
-    if (!clipboardFull) return;
-    exchangeLevel();
-    redrawMap();
-}
-
-void transferCommand() {
-    if (!clipboardFull) return;
-    transferLevel();
-    redrawMap();
-}
-
-void readFloorCommand() {
-    statsVisible = false;
-    clearStatusArea();
-    setColour(15);
-    outTextAt(200, 458, "Reading Floor File");
-    readFloorFile();
-    clearStatusArea();
-}
-
-void writeFloorCommand() {
-    clearStatusArea();
-    setColour(15);
-    outTextAt(200, 458, "Writing Floor File");
-    writeFloorFile();
-    clearStatusArea();
 }

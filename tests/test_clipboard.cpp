@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/clipboard_commands.h"
 #include "editor/statistics.h"
 #include "levelstore/clipboard.h"
 #include "levelstore/level_store.h"
