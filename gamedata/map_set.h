@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 extern const char* const programVersion; // "1.1"
 extern std::string gameMapFileName;      // "GAMEMAPS.SOD"
@@ -27,3 +28,8 @@ void readMapSet();
 void writeMapSet();
 
 std::string upperCase(std::string text);
+
+// Every name the map set search takes as the map or the head file of some
+// variant, in the lower case of its tables: the search list, then the head
+// files ("maptemp.wl1" ... "gamemaps.sod", "maphead.wl1" ... "maphead.sod").
+std::vector<std::string> mapSetFileNames();

@@ -2,7 +2,9 @@
 // variant check that refuses Wolfenstein 3-D sets, the head and element files,
 // the element tables and the swap drive.
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "gamedata/element_tables.h"
 #include "gamedata/map_set.h"
@@ -52,6 +54,12 @@ std::string upperCase(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+std::vector<std::string> mapSetFileNames() {
+    std::vector<std::string> names(std::begin(mapFileSearchList), std::end(mapFileSearchList));
+    for (const Variant& v : variants) names.push_back(v.headFile);
+    return names;
 }
 
 void startUp() {

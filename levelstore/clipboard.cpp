@@ -2,15 +2,18 @@
 // that move the two planes to and from disk as 16384 raw little-endian bytes:
 // the map plane's 4096 codes in [x][y] order, then the object plane's. A
 // floor file reaches the clipboard only when both planes were read whole, and
-// no floor file is ever written over one of the game's own files.
+// no floor file is ever written over one of the game's files, under one of
+// the names the map set search looks for, or over a file of the save.
 
 #include "levelstore/clipboard.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gamedata/map_set.h"
+#include "gamedata/save_names.h"
 #include "platform/display.h"
 #include "platform/files.h"
 
@@ -25,14 +28,24 @@ static_assert(planeBytes == 8192);
 
 using PlaneBytes = uint8_t[planeBytes];
 
-// The game's files, which a floor file must never replace.
-const char* const protectedFileNames[] = {"GAMEMAPS.SOD", "MAPHEAD.SOD", "MAPDATA.SOD",
-                                          "OBJDATA.SOD"};
+// The files a floor file must never replace: every file the map set search
+// could take for a map or head file (the game's own two among them; a floor
+// file under any of these names would stop the folder from opening), and the
+// element files.
+std::vector<std::string> reservedFileNames() {
+    std::vector<std::string> names = mapSetFileNames();
+    names.insert(names.end(), {"mapdata.sod", "objdata.sod"});
+    return names;
+}
 
-bool isProtectedFileName(const std::string& name) {
-    std::string upper = upperCase(name);
-    for (const char* protectedName : protectedFileNames)
-        if (upper == protectedName) return true;
+// A name refused as a floor file to write: a reserved name in any case, the
+// save's own files, or any other name that reaches a reserved file that
+// exists (a symbolic link, a second hard link).
+bool isReservedTarget(const std::string& name) {
+    if (isSaveWorkFileName(name)) return true;
+    const std::string upper = upperCase(name);
+    for (const std::string& reserved : reservedFileNames())
+        if (upper == upperCase(reserved) || isSameFile(name, ".\\" + reserved)) return true;
     return false;
 }
 
@@ -72,7 +85,7 @@ bool readFloorPlanes(const std::string& name) {
 
 bool writeFloorPlanes(const std::string& name) {
     FileHandle file;
-    if (name.empty() || isProtectedFileName(name) || !tryCreateFile(name, file)) return false;
+    if (name.empty() || isReservedTarget(name) || !tryCreateFile(name, file)) return false;
     static PlaneBytes bytes;
     planeToBytes(mapPlane, bytes);
     bool complete = writeUpTo(file, bytes, planeBytes) == planeBytes;
