@@ -3,7 +3,6 @@
 
 #include "platform/script.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,9 +79,12 @@ bool parseKey(const std::string& word, Event& event) {
             return true;
         }
     }
-    if (word.size() == 5 && word.compare(0, 4, "Alt+") == 0 &&
-        std::isalpha((unsigned char)word[4])) {
-        event.code = letterScanCodes[std::toupper((unsigned char)word[4]) - 'A'];
+    // ASCII letters only, whatever the locale says a letter is: the scan code
+    // table has 26 entries.
+    char letter = word.size() == 5 ? word[4] : 0;
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (word.size() == 5 && word.compare(0, 4, "Alt+") == 0 && letter >= 'A' && letter <= 'Z') {
+        event.code = letterScanCodes[letter - 'A'];
         event.extended = true;
         return true;
     }

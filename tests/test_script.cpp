@@ -96,6 +96,8 @@ struct BadScript {
 const BadScript badScripts[] = {
     {"# fine\n\nkey a\njump 3\n", "Input script line 4: unknown event: jump 3"},
     {"key Shift\n", "Input script line 1: unknown key: key Shift"},
+    {"key Alt+1\n", "Input script line 1: unknown key: key Alt+1"},
+    {"key Alt+\xe9\n", "Input script line 1: unknown key: key Alt+\xe9"},
     {"mouse 700 1\n", "Input script line 1: expected mouse X Y [BUTTONS]: mouse 700 1"},
     {"mods meta\n", "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},
     {"idle x\n", "Input script line 1: expected idle N: idle x"},
