@@ -61,9 +61,10 @@ int refusalOf(const struct stat& st, bool forWriting) {
     return 0;
 }
 
-// Opens a file found to be regular without waiting on it (a named pipe or a
-// device put in its place since would block an ordinary open) and checks
-// again what was opened; gives the DOS code of a failure, 0 on success.
+// Opens a file just found to be regular without waiting on it (should a
+// named pipe or a device have taken its place meanwhile, an ordinary open
+// would block) and checks again what was opened. Gives the DOS code of a
+// failure, 0 on success.
 int openRegularFile(const std::string& path, int flags, FileHandle& file) {
     int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return dosCodeOf(errno);
