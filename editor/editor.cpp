@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/clipboard_commands.h"
 #include "editor/legend.h"
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"

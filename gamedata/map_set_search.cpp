@@ -4,6 +4,8 @@
 
 #include "gamedata/map_set_search.h"
 
+#include <iterator>
+
 #include "gamedata/map_set.h"
 #include "platform/files.h"
 
@@ -26,6 +28,12 @@ std::string extensionOf(const std::string& name) {
 }
 
 } // namespace
+
+std::vector<std::string> mapSetFileNames() {
+    std::vector<std::string> names(std::begin(mapFileSearchList), std::end(mapFileSearchList));
+    for (const MapSetVariant& v : variants) names.push_back(v.headFile);
+    return names;
+}
 
 MapSetSearch searchMapSet(MapSetFound& found) {
     found = MapSetFound{};

@@ -36,6 +36,11 @@ struct MapSetFound {
 
 MapSetSearch searchMapSet(MapSetFound& found);
 
+// Every name the search takes as the map or the head file of some variant, in
+// the lower case of its tables: the search list, then the head files
+// ("maptemp.wl1" ... "gamemaps.sod", "maphead.wl1" ... "maphead.sod").
+std::vector<std::string> mapSetFileNames();
+
 // The lines that explain why the search stopped where it did, as the editor
 // shows them after its "Found --> " lines; none for a set that was found.
 std::vector<std::string> refusalLines(MapSetSearch search, const MapSetFound& found);

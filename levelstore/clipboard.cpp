@@ -2,19 +2,19 @@
 // that move the two planes to and from disk as 16384 raw little-endian bytes:
 // the map plane's 4096 codes in [x][y] order, then the object plane's. A
 // floor file reaches the clipboard only when both planes were read whole, and
-// no floor file is ever written over one of the game's own files.
+// no floor file is ever written over one of the game's files, under one of
+// the names the map set search looks for, or over a file of the save.
 
 #include "levelstore/clipboard.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "editor/editor.h"
-#include "editor/map_view.h"
-#include "editor/prompts.h"
-#include "editor/statistics.h"
 #include "gamedata/map_set.h"
+#include "gamedata/map_set_search.h"
+#include "gamedata/save_names.h"
 #include "platform/display.h"
 #include "platform/files.h"
 
@@ -29,28 +29,29 @@ static_assert(sizeof(Plane) == floorPlaneBytes);
 
 using PlaneBytes = uint8_t[planeBytes];
 
-// The game's files, which a floor file must never replace.
-const char* const protectedFileNames[] = {"GAMEMAPS.SOD", "MAPHEAD.SOD", "MAPDATA.SOD",
-                                          "OBJDATA.SOD"};
+// The files a floor file must never replace: every file the map set search
+// could take for a map or head file (the game's own two among them; a floor
+// file under any of these names would stop the folder from opening), and the
+// element files.
+std::vector<std::string> reservedFileNames() {
+    std::vector<std::string> names = mapSetFileNames();
+    names.insert(names.end(), {"mapdata.sod", "objdata.sod"});
+    return names;
+}
 
-bool isProtectedFileName(const std::string& name) {
-    std::string upper = upperCase(name);
-    for (const char* protectedName : protectedFileNames)
-        if (upper == protectedName) return true;
+// A name refused as a floor file to write: a reserved name in any case, the
+// save's own files, or any other name that reaches a reserved file that
+// exists (a symbolic link, a second hard link).
+bool isReservedTarget(const std::string& name) {
+    if (isSaveWorkFileName(name)) return true;
+    const std::string upper = upperCase(name);
+    for (const std::string& reserved : reservedFileNames())
+        if (upper == upperCase(reserved) || isSameFile(name, ".\\" + reserved)) return true;
     return false;
 }
 
-void clearStatusArea() {
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-}
+} // namespace
 
-void waitForAnyKey() {
-    outTextAt(6, 76, "Press any key to continue . . .");
-    waitForKey();
-}
-
-// Both planes go to the clipboard, or neither.
 bool readFloorPlanes(const std::string& name) {
     FileHandle file;
     if (name.empty() || !tryOpenFile(name, false, file)) return false;
@@ -65,10 +66,9 @@ bool readFloorPlanes(const std::string& name) {
     return true;
 }
 
-// Gives false when the file cannot be created or a write stops short.
 bool writeFloorPlanes(const std::string& name) {
     FileHandle file;
-    if (name.empty() || isProtectedFileName(name) || !tryCreateFile(name, file)) return false;
+    if (name.empty() || isReservedTarget(name) || !tryCreateFile(name, file)) return false;
     static PlaneBytes bytes;
     planeToFloorBytes(mapPlane, bytes);
     bool complete = writeUpTo(file, bytes, planeBytes) == planeBytes;
@@ -77,8 +77,6 @@ bool writeFloorPlanes(const std::string& name) {
     closeFile(file);
     return complete;
 }
-
-} // namespace
 
 void planeToFloorBytes(const Plane& plane, uint8_t bytes[floorPlaneBytes]) {
     size_t at = 0;
@@ -118,74 +116,4 @@ void exchangeLevel() {
 
 void showFloorReadError() {
     outTextAt(6, 56, "Error reading floor file.");
-}
-
-void readFloorFrom(const std::string& name) {
-    if (name != "ABORT") {
-        setColour(15);
-        if (readFloorPlanes(name))
-            outTextAt(6, 56, "Floor file read.  Use \"E\" or \"T\" command to insert.");
-        else
-            showFloorReadError();
-        waitForAnyKey();
-    }
-    drawHelpSummary();
-    clearMapArea();
-    redrawMap();
-}
-
-void writeFloorTo(const std::string& name) {
-    if (name != "ABORT") {
-        setColour(15);
-        if (writeFloorPlanes(name))
-            outTextAt(6, 56, "Floor file written.");
-        else
-            showFloorWriteError();
-        waitForAnyKey();
-    }
-    clearMapArea();
-    redrawMap();
-}
-
-void readFloorFile() {
-    readFloorFrom(promptFileName());
-}
-
-void writeFloorFile() {
-    writeFloorTo(promptFileName());
-}
-
-void memorizeCommand() {
-    clipboardFull = true;
-    memorizeLevel();
-    if (!statsVisible) drawHelpSummary();
-}
-
-void exchangeCommand() {
-    if (!clipboardFull) return;
-    exchangeLevel();
-    redrawMap();
-}
-
-void transferCommand() {
-    if (!clipboardFull) return;
-    transferLevel();
-    redrawMap();
-}
-
-void readFloorCommand() {
-    statsVisible = false;
-    clearStatusArea();
-    setColour(15);
-    outTextAt(200, 458, "Reading Floor File");
-    readFloorFile();
-    clearStatusArea();
-}
-
-void writeFloorCommand() {
-    clearStatusArea();
-    setColour(15);
-    outTextAt(200, 458, "Writing Floor File");
-    writeFloorFile();
-    clearStatusArea();
 }

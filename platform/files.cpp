@@ -52,9 +52,34 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
     }
 }
 
-bool isDirectory(const std::string& path) {
+// Why a file with this status may not be opened (0 when it may): only a
+// regular file is a file, and one without any write permission counts as
+// read-only even for a user the system would let write it.
+int refusalOf(const struct stat& st, bool forWriting) {
+    if (!S_ISREG(st.st_mode) || (forWriting && (st.st_mode & 0222) == 0))
+        return dosError::accessDenied;
+    return 0;
+}
+
+// Opens a file just found to be regular without waiting on it (should a
+// named pipe or a device have taken its place meanwhile, an ordinary open
+// would block) and checks again what was opened. Gives the DOS code of a
+// failure, 0 on success.
+int openRegularFile(const std::string& path, int flags, FileHandle& file) {
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return dosCodeOf(errno);
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    int refusal =
+        fstat(fd, &st) != 0 ? dosCodeOf(errno) : refusalOf(st, (flags & O_ACCMODE) != O_RDONLY);
+    // Reads and writes of the file then behave as on any open file.
+    if (refusal == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refusal = dosCodeOf(errno);
+    if (refusal != 0) {
+        close(fd);
+        return refusal;
+    }
+    file.fd = fd;
+    return 0;
 }
 
 } // namespace
@@ -120,21 +145,19 @@ int lastFileError() {
 
 bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file) {
     std::string path = hostPath(dosPath);
-    struct stat st;
     file.fd = -1;
-    if (path.empty() || stat(path.c_str(), &st) != 0) {
-        lastError = path.empty() ? dosError::pathNotFound : dosCodeOf(errno);
+    if (path.empty()) {
+        lastError = dosError::pathNotFound;
         return false;
     }
-    // A folder is no file, and a file without write permission counts as
-    // read-only even for a user the system would let write it.
-    if (S_ISDIR(st.st_mode) || (forWriting && (st.st_mode & 0222) == 0)) {
-        lastError = dosError::accessDenied;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        lastError = dosCodeOf(errno);
         return false;
     }
-    file.fd = open(path.c_str(), forWriting ? O_RDWR : O_RDONLY);
-    lastError = file.fd < 0 ? dosCodeOf(errno) : 0;
-    return file.fd >= 0;
+    lastError = refusalOf(st, forWriting);
+    if (lastError == 0) lastError = openRegularFile(path, forWriting ? O_RDWR : O_RDONLY, file);
+    return lastError == 0;
 }
 
 bool tryCreateFile(std::string_view dosPath, FileHandle& file) {
@@ -144,13 +167,35 @@ bool tryCreateFile(std::string_view dosPath, FileHandle& file) {
         lastError = dosError::pathNotFound;
         return false;
     }
-    if (isDirectory(path)) {
-        lastError = dosError::accessDenied;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        // An existing file is emptied only once it is known to be a regular
+        // file that may be written.
+        lastError = refusalOf(st, true);
+        if (lastError == 0) lastError = openRegularFile(path, O_WRONLY, file);
+        if (lastError == 0 && ftruncate(file.fd, 0) != 0) {
+            lastError = dosCodeOf(errno);
+            close(file.fd);
+            file.fd = -1;
+        }
+        return lastError == 0;
+    }
+    if (errno != ENOENT) {
+        lastError = dosCodeOf(errno);
         return false;
     }
-    file.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // O_EXCL: a new file is never made through a link, not even one that
+    // points to a name that does not exist yet.
+    file.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0644);
     lastError = file.fd < 0 ? dosCodeOf(errno) : 0;
     return file.fd >= 0;
+}
+
+bool isSameFile(std::string_view dosPathA, std::string_view dosPathB) {
+    std::string a = hostPath(dosPathA), b = hostPath(dosPathB);
+    struct stat stA, stB;
+    return !a.empty() && !b.empty() && stat(a.c_str(), &stA) == 0 && stat(b.c_str(), &stB) == 0 &&
+           stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
 void seekFile(FileHandle file, uint32_t offset) {

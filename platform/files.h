@@ -33,10 +33,17 @@ std::string driveFolder(char letter);
 bool lookUpEntry(std::string_view dosPath, std::string* nameOnDisk = nullptr);
 
 // Opens an existing regular file; for writing too when forWriting (a file
-// without write permission then fails, whoever runs the program).
+// without write permission then fails, whoever runs the program). Links to a
+// regular file are followed; a named pipe, a device or a folder fails as
+// access denied, and nothing is ever waited on.
 bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file);
-// Creates the file, or empties it when it exists.
+// Creates the file, or empties it when it exists: an existing file must be a
+// regular one that tryOpenFile would open for writing. A link that points to
+// no file is never followed to create one.
 bool tryCreateFile(std::string_view dosPath, FileHandle& file);
+// Whether both paths reach one existing file, however each reaches it (a
+// link followed, a second hard link): the same device and inode.
+bool isSameFile(std::string_view dosPathA, std::string_view dosPathB);
 // The DOS error code of the last failed try...; 0 after a success.
 int lastFileError();
 

@@ -3,7 +3,6 @@
 
 #include "platform/script.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -64,9 +63,8 @@ long idleLeft = -1;
 int pendingScan = -1;
 long pollsWithoutProgress = 0;
 
-[[noreturn]] void scriptError(int lineNumber, const std::string& line, const char* what) {
-    writeLine("Input script line " + std::to_string(lineNumber) + ": " + what + ": " + line);
-    endProgram(scriptErrorExitCode);
+std::string lineError(int lineNumber, const std::string& line, const char* what) {
+    return "Input script line " + std::to_string(lineNumber) + ": " + what + ": " + line;
 }
 
 bool parseKey(const std::string& word, Event& event) {
@@ -82,9 +80,12 @@ bool parseKey(const std::string& word, Event& event) {
             return true;
         }
     }
-    if (word.size() == 5 && word.compare(0, 4, "Alt+") == 0 &&
-        std::isalpha((unsigned char)word[4])) {
-        event.code = letterScanCodes[std::toupper((unsigned char)word[4]) - 'A'];
+    // ASCII letters only, whatever the locale says a letter is: the scan code
+    // table has 26 entries.
+    char letter = word.size() == 5 ? word[4] : 0;
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (word.size() == 5 && word.compare(0, 4, "Alt+") == 0 && letter >= 'A' && letter <= 'Z') {
+        event.code = letterScanCodes[letter - 'A'];
         event.extended = true;
         return true;
     }
@@ -120,9 +121,11 @@ bool parseNumber(const std::string& word, long low, long high, long& value) {
     return !word.empty() && *end == 0 && value >= low && value <= high;
 }
 
-void parseLine(int lineNumber, const std::string& line) {
+// Adds the line's events; gives the message naming the line when it is no
+// event, else an empty text.
+std::string parseLine(int lineNumber, const std::string& line) {
     size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos || line[start] == '#') return;
+    if (start == std::string::npos || line[start] == '#') return {};
     std::string body = line.substr(start);
     while (!body.empty() && (body.back() == '\r')) body.pop_back();
     size_t space = body.find(' ');
@@ -135,7 +138,7 @@ void parseLine(int lineNumber, const std::string& line) {
     Event event{};
     if (verb == "key") {
         if (args.size() != 1 || !parseKey(args[0], event))
-            scriptError(lineNumber, line, "unknown key");
+            return lineError(lineNumber, line, "unknown key");
         events.push_back(event);
     } else if (verb == "text") {
         for (char c : rest) {
@@ -149,7 +152,7 @@ void parseLine(int lineNumber, const std::string& line) {
         if (args.size() < 2 || args.size() > 3 || !parseNumber(args[0], 0, 639, x) ||
             !parseNumber(args[1], 0, 479, y) ||
             (args.size() == 3 && !parseNumber(args[2], 0, 7, buttons)))
-            scriptError(lineNumber, line, "expected mouse X Y [BUTTONS]");
+            return lineError(lineNumber, line, "expected mouse X Y [BUTTONS]");
         event.kind = Kind::mouse;
         event.mouse = {static_cast<uint16_t>(buttons), static_cast<int16_t>(x),
                        static_cast<int16_t>(y)};
@@ -157,28 +160,30 @@ void parseLine(int lineNumber, const std::string& line) {
     } else if (verb == "mods") {
         event.kind = Kind::mods;
         if (args.size() != 1 || !parseMods(args[0], event.mods))
-            scriptError(lineNumber, line, "expected mods none or lshift+rshift+ctrl+alt");
+            return lineError(lineNumber, line, "expected mods none or lshift+rshift+ctrl+alt");
         events.push_back(event);
     } else if (verb == "idle") {
         event.kind = Kind::idle;
         if (args.size() != 1 || !parseNumber(args[0], 0, 100000000, event.count))
-            scriptError(lineNumber, line, "expected idle N");
+            return lineError(lineNumber, line, "expected idle N");
         if (event.count > 0) events.push_back(event);
     } else if (verb == "close") {
-        if (!args.empty()) scriptError(lineNumber, line, "expected close alone");
+        if (!args.empty()) return lineError(lineNumber, line, "expected close alone");
         event.kind = Kind::close;
         events.push_back(event);
     } else if (verb == "shot") {
         event.kind = Kind::shot;
-        if (args.size() != 1) scriptError(lineNumber, line, "expected shot FILE");
+        if (args.size() != 1) return lineError(lineNumber, line, "expected shot FILE");
         event.file = args[0];
         events.push_back(event);
     } else {
-        scriptError(lineNumber, line, "unknown event");
+        return lineError(lineNumber, line, "unknown event");
     }
+    return {};
 }
 
-void parseScript(std::istream& in) {
+// A script with a line that is no event is not used at all.
+std::string parseScript(std::istream& in) {
     events.clear();
     position = 0;
     mouse = {0, 0, 0};
@@ -186,9 +191,17 @@ void parseScript(std::istream& in) {
     idleLeft = -1;
     pendingScan = -1;
     pollsWithoutProgress = 0;
+    active = false;
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) parseLine(++lineNumber, line);
+    for (std::string line; std::getline(in, line);) {
+        std::string error = parseLine(++lineNumber, line);
+        if (!error.empty()) {
+            events.clear();
+            return error;
+        }
+    }
     active = true;
+    return {};
 }
 
 [[noreturn]] void scriptEnded(const char* why) {
@@ -224,16 +237,17 @@ void loadInputScript() {
     const char* path = std::getenv("TILVANE_INPUT");
     if (!path || !*path) return;
     std::ifstream in(path);
-    if (!in) {
-        writeLine(std::string("Input script ") + path + ": cannot be read");
+    std::string error =
+        in ? parseScript(in) : std::string("Input script ") + path + ": cannot be read";
+    if (!error.empty()) {
+        writeLine(error);
         endProgram(scriptErrorExitCode);
     }
-    parseScript(in);
 }
 
-void useInputScript(const char* text) {
-    std::istringstream in(text);
-    parseScript(in);
+std::string useInputScript(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    return parseScript(in);
 }
 
 bool scriptActive() {

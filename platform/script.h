@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/input.h"
 
@@ -28,8 +30,9 @@ constexpr int scriptErrorExitCode = 96;
 // line it does not know ends the program with a message naming the line.
 void loadInputScript();
 // Runs the given script text instead; for tests that drive the program's
-// modules in their own process.
-void useInputScript(const char* text);
+// modules in their own process. Gives the message naming the first line that
+// is no event (no script is then active), or an empty text.
+std::string useInputScript(std::string_view text);
 bool scriptActive();
 
 MouseState scriptMouseStatus();

@@ -1,7 +1,8 @@
 // The clipboard and floor files in the test's own process: memorize, exchange
 // and transfer on the planes, floor files written and read back byte for byte,
 // short and long files, names matched whatever their case, and the game's own
-// files refused as floor files to write.
+// files, the names the map set search takes and the save's files refused as
+// floor files to write, however a name reaches them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/clipboard_commands.h"
 #include "editor/statistics.h"
 #include "levelstore/clipboard.h"
 #include "levelstore/level_store.h"
@@ -262,6 +264,38 @@ TEST_F(FloorFileTest, WriteRefusesGameFilesWhateverTheCase) {
 TEST_F(FloorFileTest, WriteRefusesGameFileNamesThatDoNotExistYet) {
     writeFloorTo("GAMEMAPS.SOD");
     EXPECT_TRUE(folderEntries(folder.path).empty());
+}
+
+// The save's own files (a name the prompt cannot type, since it refuses '$')
+// and every name the map set search takes: refused, nothing created.
+TEST_F(FloorFileTest, WriteRefusesTheSaveFilesAndTheSearchedNames) {
+    const char* names[] = {"MAPHEAD.$$$", "gamemaps.$$$", "Commit.$$$",   "COMMIT.$$T",
+                           "maptemp.wl1", "GAMEMAPS.WL6", "gamemaps.wl3", "maphead.wl1"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(writeFloorPlanes(name));
+        EXPECT_TRUE(folderEntries(folder.path).empty());
+    }
+}
+
+// A symbolic or a hard link to a game file is that file: refused, the file
+// unchanged, and so is a link that points to a searched name not there yet.
+TEST_F(FloorFileTest, WriteRefusesLinksToTheGameFiles) {
+    const char* onDisk[] = {"gamemaps.sod", "MAPHEAD.SOD", "mapdata.sod", "objdata.sod"};
+    for (const char* name : onDisk) {
+        SCOPED_TRACE(name);
+        writeFile(folder.file(name), name);
+        ASSERT_EQ(symlink(name, folder.file("soft.flr").c_str()), 0);
+        ASSERT_EQ(link(folder.file(name).c_str(), folder.file("hard.flr").c_str()), 0);
+        EXPECT_FALSE(writeFloorPlanes("SOFT.FLR"));
+        EXPECT_FALSE(writeFloorPlanes("hard.flr"));
+        EXPECT_EQ(readFile(folder.file(name)), name);
+        std::remove(folder.file("soft.flr").c_str());
+        std::remove(folder.file("hard.flr").c_str());
+    }
+    ASSERT_EQ(symlink("gamemaps.wl6", folder.file("ahead.flr").c_str()), 0);
+    EXPECT_FALSE(writeFloorPlanes("ahead.flr"));
+    EXPECT_FALSE(fileExists(folder.file("gamemaps.wl6")));
 }
 
 TEST_F(FloorFileTest, GameFilesMayStillBeRead) {

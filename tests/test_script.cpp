@@ -132,21 +132,38 @@ TEST(InputScript, EndsTheRunWhenUsedUp) {
         ::testing::ExitedWithCode(scriptEndedExitCode), "");
 }
 
+struct BadScript {
+    const char* script;
+    const char* message;
+};
+const BadScript badScripts[] = {
+    {"# fine\n\nkey a\njump 3\n", "Input script line 4: unknown event: jump 3"},
+    {"key Shift\n", "Input script line 1: unknown key: key Shift"},
+    {"key Alt+1\n", "Input script line 1: unknown key: key Alt+1"},
+    {"key Ctrl+1\n", "Input script line 1: unknown key: key Ctrl+1"},
+    {"key Alt+\xe9\n", "Input script line 1: unknown key: key Alt+\xe9"},
+    {"mouse 700 1\n", "Input script line 1: expected mouse X Y [BUTTONS]: mouse 700 1"},
+    {"mods meta\n", "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},
+    {"idle x\n", "Input script line 1: expected idle N: idle x"},
+    {"key a\nshot\n", "Input script line 2: expected shot FILE: shot"},
+    {"close now\n", "Input script line 1: expected close alone: close now"},
+};
+
+// In the program's own process the reader reports the line and leaves no
+// script active; a good script afterwards runs from its start.
+TEST(InputScript, ReaderReportsTheBadLine) {
+    for (const BadScript& c : badScripts) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(useInputScript(c.script), c.message);
+        EXPECT_FALSE(scriptActive());
+    }
+    EXPECT_EQ(useInputScript("key b\n"), "");
+    EXPECT_TRUE(scriptActive());
+    EXPECT_EQ(readKey(), 'b');
+}
+
 TEST(InputScript, BadLinesAreNamed) {
-    struct {
-        const char* script;
-        const char* message;
-    } cases[] = {
-        {"# fine\n\nkey a\njump 3\n", "Input script line 4: unknown event: jump 3"},
-        {"key Shift\n", "Input script line 1: unknown key: key Shift"},
-        {"key Ctrl+1\n", "Input script line 1: unknown key: key Ctrl+1"},
-        {"mouse 700 1\n", "Input script line 1: expected mouse X Y [BUTTONS]: mouse 700 1"},
-        {"mods meta\n",
-         "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},
-        {"idle x\n", "Input script line 1: expected idle N: idle x"},
-        {"close now\n", "Input script line 1: expected close alone: close now"},
-    };
-    for (auto& c : cases) {
+    for (const BadScript& c : badScripts) {
         TempFolder folder;
         writeFile(folder.file("script.txt"), c.script);
         RunResult run = runTilvane(folder.path, c.script);

@@ -1,44 +1,80 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and the sanitizers in build-fuzz and
-# runs each for the given number of seconds (60 unless told). Exits non-zero
-# as soon as a target finds a crash; the reproducer is left in build-fuzz.
+# runs each for the given number of seconds (300 unless told; CI gives a
+# short time). Exits non-zero as soon as a target finds a crash; the
+# reproducer is left in build-fuzz. Each target starts from a small seed
+# corpus made here, and keeps what it finds in build-fuzz/corpus/<target>.
+#   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
-seconds=${1:-60}
+seconds=${1:-300}
+shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-targets=(fuzz_expand_plane fuzz_map_set fuzz_map_set_in_memory)
+all=(fuzz_expand_plane fuzz_map_set fuzz_map_set_in_memory fuzz_element_files fuzz_floor_file
+     fuzz_input_script)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTILVANE_FUZZ=ON -DTILVANE_TESTS=OFF -DTILVANE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
-# A one-level map set to start the map set fuzzer from: the head file (tag,
-# 21 offsets, all 0), then a header at offset 0 naming three blocks after it.
-seed=$build/corpus/fuzz_map_set/one-level
-if [ ! -e "$seed" ]; then
-  mkdir -p "$(dirname "$seed")"
-  {
-    head -c 86 /dev/zero
-    printf '\x2a\0\0\0\x36\0\0\0\x42\0\0\0\x0c\0\x0c\0\x04\0\x40\0\x40\0'
-    printf 'Seed level\0\0\0\0\0\0!ID!'
-    printf '\x0a\0\0\x20\xcd\xab\xff\x0f\x01\0\x02\0'
-    printf '\x0a\0\0\x20\x03\xa7\x01\xcd\xab\xfc\x0f\0'
-    printf '\x01\x02\x03\x04'
-  } >"$seed"
-fi
+# seed TARGET NAME: the bytes on standard input become a seed of the target.
+seed() {
+  mkdir -p "$build/corpus/$1"
+  cat >"$build/corpus/$1/$2"
+}
+
+# A one-level map set: the head file (tag, 21 offsets, all 0), then a header
+# at offset 0 naming three blocks after it.
+{
+  head -c 86 /dev/zero
+  printf '\x2a\0\0\0\x36\0\0\0\x42\0\0\0\x0c\0\x0c\0\x04\0\x40\0\x40\0'
+  printf 'Seed level\0\0\0\0\0\0!ID!'
+  printf '\x0a\0\0\x20\xcd\xab\xff\x0f\x01\0\x02\0'
+  printf '\x0a\0\0\x20\x03\xa7\x01\xcd\xab\xfc\x0f\0'
+  printf '\x01\x02\x03\x04'
+} | seed fuzz_map_set one-level
+
+# Element files: the length of the map file (two bytes, little-endian), then
+# the two files. The shipped pair, and a pair with every shape of glyph, a
+# code past the tables, an empty line and a Ctrl-Z.
+elementSeed() { # MAPFILE OBJECTFILE
+  local length
+  length=$(wc -c <"$1")
+  printf "\\x$(printf %02x $((length & 255)))\\x$(printf %02x $((length >> 8)))"
+  cat "$1" "$2"
+}
+elementSeed "$root/data/mapdata.sod" "$root/data/objdata.sod" | seed fuzz_element_files shipped
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for shape in 0 1 2 3 4 5 6 7 8 9 a b c d e f; do
+  printf '00%s%s f3%sA Shape %s\r\n' "$shape" "$shape" "$shape" "$shape"
+done >"$work/map"
+printf '012c 1e07 Last code\r\n\r\n1A   f010 Too far\r\n\x1a' >"$work/objects"
+elementSeed "$work/map" "$work/objects" | seed fuzz_element_files shapes
+
+# Floor files: a whole one, one with bytes past its end, a short one.
+head -c 16384 /dev/zero | tr '\0' '\1' | seed fuzz_floor_file whole
+{ head -c 16384 /dev/zero; printf 'extra'; } | seed fuzz_floor_file long
+head -c 9000 /dev/zero | seed fuzz_floor_file short
+
+# Input scripts: every kind of line.
+printf 'key c\nmouse 620 470\n# a comment\n\nkey Up\nkey Alt+z\ntext LEVEL1.FLR\nmods lshift+ctrl\nmouse 100 100 1\nidle 3\nmods none\nkey F10\nshot out.png\nkey q\n' \
+  | seed fuzz_input_script session
+printf 'key Shift\n' | seed fuzz_input_script bad-key
 
 # The same set for the in-memory reader, whose input starts with the length
 # of the head file (85 gives the 86 bytes of 21 offsets).
-seed=$build/corpus/fuzz_map_set_in_memory/one-level
-if [ ! -e "$seed" ]; then
-  mkdir -p "$(dirname "$seed")"
-  { printf '\x55'; cat "$build/corpus/fuzz_map_set/one-level"; } >"$seed"
-fi
+{ printf '\x55'; cat "$build/corpus/fuzz_map_set/one-level"; } | seed fuzz_map_set_in_memory one-level
 
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
-  (cd "$build" && "$build/tests/fuzz/$target" -max_total_time="$seconds" \
+  options=()
+  # A floor file counts only from 16384 bytes on.
+  [ "$target" = fuzz_floor_file ] && options+=(-max_len=20000)
+  (cd "$build" && "$build/tests/fuzz/$target" -max_total_time="$seconds" "${options[@]}" \
     -artifact_prefix="$build/$target-" -print_final_stats=1 "$corpus")
 done

@@ -8,15 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
 #include "platform/files.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -60,26 +57,11 @@ bool foldIntoMapFile(std::string& head, std::string& map) {
     return false;
 }
 
-void writeHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<long>(bytes.size()));
-}
-
-void enterScratchFolder() {
+void enterGameFolder() {
     static bool entered = false;
     if (entered) return;
     entered = true;
-    const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    static std::string folder = std::string(shm) + "/tilvane-fuzz-XXXXXX";
-    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    // The writer's dots and the console lines would drown the fuzzer's report.
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
-    setenv("TILVANE_DRIVE_C", folder.c_str(), 1);
+    enterScratchFolder();
     gameHeadFileName = "maphead.sod";
     gameMapFileName = "GAMEMAPS.SOD";
     swapDir = "C:\\virodor.dir";
@@ -89,7 +71,7 @@ void enterScratchFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterScratchFolder();
+    enterGameFolder();
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t headSize = 2 + 4 * fuzzLevels;
     std::string head = input.substr(0, headSize);

@@ -3,6 +3,7 @@
 #include "support/harness.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,9 @@ RunResult runTilvane(const std::string& folder, const std::string& script,
 
     pid_t child = fork();
     if (child == 0) {
+        // A run that hangs (waiting on a named pipe, say) is ended by the
+        // alarm, which outlives the exec, and fails its test with the signal.
+        alarm(runTimeLimitSeconds);
         if (chdir(folder.c_str()) != 0) _exit(126);
         setenv("TILVANE_INPUT", scriptPath.c_str(), 1);
         setenv("TILVANE_SCREENSHOT", shotPath.c_str(), 1);
@@ -108,6 +112,9 @@ RunResult runTilvane(const std::string& folder, const std::string& script,
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.output = readFile(outputPath);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        result.output +=
+            "\n[the run hung: stopped after " + std::to_string(runTimeLimitSeconds) + " seconds]\n";
     if (fileExists(shotPath)) result.screen = readScreenPng(shotPath);
     return result;
 }

@@ -36,10 +36,15 @@ struct RunResult {
     uint8_t pixel(int x, int y) const { return screen.at(static_cast<size_t>(y) * 640 + x); }
 };
 
+// How long one run of the program may take before it counts as hung: far
+// beyond any run of the tests on a loaded machine.
+constexpr unsigned runTimeLimitSeconds = 60;
+
 // Runs tilvane in `folder` with the script text as TILVANE_INPUT; the swap
 // drive C is the folder `folder`/.drive-c, emptied first, unless the
 // environment list sets TILVANE_DRIVE_C. `environment` holds NAME=VALUE
-// entries added for the run; `arguments` follow the program's name.
+// entries added for the run; `arguments` follow the program's name. A run
+// that outlasts runTimeLimitSeconds is ended by SIGALRM: exit code 142.
 RunResult runTilvane(const std::string& folder, const std::string& script,
                      const std::vector<std::string>& arguments = {},
                      const std::vector<std::string>& environment = {});
