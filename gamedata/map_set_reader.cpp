@@ -2,11 +2,10 @@
 // file. The head file gives each level's header; the header gives the plane
 // blocks, which go to the swap file exactly as they are. Only the bytes
 // needed are read, by position, and one level's blocks at a time are held.
+// The same reading gives a single level back when its swap file is lost.
 
 #include <string>
 
-#include "editor/editor.h"
-#include "editor/prompts.h"
 #include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
@@ -40,55 +39,70 @@ FileHandle openGameFile(const std::string& name) {
     return file;
 }
 
-void showProgress(int level) {
-    if (debugMode()) {
-        showHeapReport(static_cast<uint16_t>(level));
-        return;
-    }
-    clearMapArea();
-    setColour(15);
-    outTextAt(6, 6, "Reading map level " + std::to_string(level) + " --- Please be patient");
-}
-
-uint32_t levelOffset(FileHandle head, int level) {
-    uint8_t bytes[4];
-    seekFile(head, 2 + 4 * static_cast<uint32_t>(level - 1));
-    readBytes(head, bytes, sizeof bytes);
-    return word32(bytes);
-}
-
-// Reads the level's header into its record and its three blocks into memory.
-void readLevel(FileHandle map, uint32_t offset, LevelRecord& record) {
-    uint8_t header[levelHeaderBytes];
-    seekFile(map, offset);
-    readBytes(map, header, sizeof header);
+// Level n's header into its record (the name, width and height only when
+// `withFields`) and its three blocks into memory. Gives 0 or the DOS code of
+// the failure, with no block left allocated.
+int readLevel(FileHandle head, FileHandle map, int level, LevelRecord& record, bool withFields) {
+    uint8_t offsetBytes[4], header[levelHeaderBytes];
+    if (!tryReadAt(head, 2 + 4 * static_cast<uint32_t>(level - 1), offsetBytes, 4) ||
+        !tryReadAt(map, word32(offsetBytes), header, sizeof header))
+        return lastFileError();
     uint32_t planeStart[3];
     for (int k = 0; k < 3; ++k) {
         planeStart[k] = word32(header + 4 * k);
         record.planes[k].length = word16(header + 12 + 2 * k);
     }
-    record.width = word16(header + 18);
-    record.height = word16(header + 20);
-    record.name.assign(reinterpret_cast<const char*>(header + 22), nameBytes);
+    if (withFields) {
+        record.width = word16(header + 18);
+        record.height = word16(header + 20);
+        record.name.assign(reinterpret_cast<const char*>(header + 22), nameBytes);
+    }
     // Bytes 38..41 hold the marker "!ID!", which nothing checks.
 
     for (PlaneBlock& block : record.planes) block.data = allocateBlock(block.length);
     for (int k = 0; k < 3; ++k) {
-        seekFile(map, planeStart[k]);
-        readBytes(map, record.planes[k].data, record.planes[k].length);
+        if (!tryReadAt(map, planeStart[k], record.planes[k].data, record.planes[k].length)) {
+            int code = lastFileError();
+            for (PlaneBlock& block : record.planes) releaseBlock(block.data);
+            return code;
+        }
     }
+    return 0;
 }
 
 } // namespace
 
-void readMapSet() {
+void readMapSet(void (*progress)(int level)) {
     FileHandle head = openGameFile(gameHeadFileName);
     FileHandle map = openGameFile(gameMapFileName);
     for (int level = 1; level <= levelCount; ++level) {
-        showProgress(level);
-        readLevel(map, levelOffset(head, level), levels[level]);
+        if (progress) progress(level);
+        if (int code = readLevel(head, map, level, levels[level], true); code != 0)
+            runtimeError(code);
         writeSwapFile(level);
     }
     closeFile(map);
     closeFile(head);
+}
+
+int readLevelFromMapSet(int level, LevelRecord& record) {
+    FileHandle head, map;
+    if (!tryOpenFile(".\\" + gameHeadFileName, false, head)) return lastFileError();
+    if (!tryOpenFile(".\\" + gameMapFileName, false, map)) {
+        int code = lastFileError();
+        tryCloseFile(head);
+        return code;
+    }
+    uint16_t lengths[3];
+    for (int k = 0; k < 3; ++k) lengths[k] = record.planes[k].length;
+    int code = readLevel(head, map, level, record, false);
+    if (!tryCloseFile(map) && code == 0) code = lastFileError();
+    if (!tryCloseFile(head) && code == 0) code = lastFileError();
+    if (code != 0) {
+        for (int k = 0; k < 3; ++k) {
+            releaseBlock(record.planes[k].data);
+            record.planes[k].length = lengths[k];
+        }
+    }
+    return code;
 }
