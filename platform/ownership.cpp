@@ -32,14 +32,20 @@ char entryHost[maxEntries][pathBytes];
 int entryCount = 0;
 int recordFd = -1;
 volatile sig_atomic_t folderOwned = 0;
+volatile sig_atomic_t recordOwned = 0;
 
-// Safe in a signal handler: unlink, rmdir and a flag.
+void removeRecord() {
+    if (unlink(recordHost) == 0 || errno == ENOENT) recordOwned = 0;
+}
+
+// Safe in a signal handler: unlink, rmdir and flags.
 void removeRunFolderOnExit() {
-    if (!folderOwned) return;
-    for (int i = 0; i < entryCount; ++i) unlink(entryHost[i]);
-    if (rmdir(folderHost) != 0 && errno != ENOENT) return; // the record stays: stale next time
-    folderOwned = 0;
-    unlink(recordHost);
+    if (folderOwned) {
+        for (int i = 0; i < entryCount; ++i) unlink(entryHost[i]);
+        if (rmdir(folderHost) != 0 && errno != ENOENT) return; // the record stays: stale next time
+        folderOwned = 0;
+    }
+    if (recordOwned) removeRecord();
 }
 
 bool copyPath(char* to, const std::string& from) {
@@ -162,6 +168,7 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
 
     // A folder of an earlier call in this process is not this run's any more.
     folderOwned = 0;
+    recordOwned = 0;
     if (recordFd >= 0) close(recordFd);
     recordFd = fd;
     bool fits = copyPath(folderHost, folder) && copyPath(recordHost, record);
@@ -171,6 +178,7 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
             ++entryCount;
     if (fits) {
         folderOwned = 1;
+        recordOwned = 1;
         setExitCleanup(removeRunFolderOnExit, removeRunFolderOnExit);
     }
     return result;
@@ -182,7 +190,7 @@ int removeRunFolder(std::string_view folderPath) {
     if (rmdir(folder.c_str()) != 0) return dosCodeOfHostError(errno);
     if (folderOwned && folder == folderHost) {
         folderOwned = 0;
-        unlink(recordHost);
+        removeRecord(); // when it fails, the way out tries again
         close(recordFd);
         recordFd = -1;
     }
