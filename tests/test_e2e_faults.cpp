@@ -386,6 +386,57 @@ TEST(Signals, EndTheRunAndTakeTheSwapFolderWithThem) {
     }
 }
 
+// ---- A swap file lost behind the editor's back -----------------------------
+
+TEST(LostSwapFile, IsNamedAndTheLevelComesFromTheMapFile) {
+    const Session& s = theSession();
+    TempFolder game, drive, shot;
+    s.fillGameFolder(game.path);
+    // Level 2's swap file goes just before the editor loads it; level 5's
+    // just before the save reads it. The screenshot catches the message of
+    // the first while it waits for a key.
+    const std::string keys = startKeys + "key c\nkey Up\nshot " + shot.file("lost.png") +
+                             "\nkey Enter\nmouse 100 100 1\nmouse 150 150 1\nmouse 150 150 0\n" +
+                             saveKeys;
+    FaultRun run =
+        startFaultRun(game.path, drive.path, keys, {"stop", s.find("open", "SWAPFILE.L2")});
+    ASSERT_TRUE(waitStopped(run));
+    fs::remove(drive.file("virodor.dir/SWAPFILE.L2"));
+    kill(run.pid, SIGCONT);
+    RunResult end = finishFaultRun(run);
+    EXPECT_EQ(end.exitCode, 0) << end.output;
+    // Level 2 had not been edited yet: its last saved state is all it had.
+    EXPECT_TRUE(setIn(game.path) == s.newSet);
+    const std::vector<uint8_t> screen = readScreenPng(shot.file("lost.png"));
+    setFillStyle(1, 0);
+    fillBar(6, 6, 454, 454);
+    setColour(15);
+    outTextAt(6, 56, "Swap file of level 2 is missing or changed:");
+    outTextAt(6, 66, "level 2 is read again from GAMEMAPS.SOD.");
+    outTextAt(6, 76, "Press any key to continue . . .");
+    int differing = 0;
+    for (int y = 6; y <= 453; ++y)
+        for (int x = 6; x <= 453; ++x)
+            differing += screen.at(static_cast<size_t>(y) * 640 + x) != pixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+
+    TempFolder game2, drive2;
+    s.fillGameFolder(game2.path);
+    FaultRun save =
+        startFaultRun(game2.path, drive2.path, session,
+                      {"stop", s.find("open", "SWAPFILE.L5", s.find("create", "GAMEMAPS.$$$"))});
+    ASSERT_TRUE(waitStopped(save));
+    fs::remove(drive2.file("virodor.dir/SWAPFILE.L5"));
+    kill(save.pid, SIGCONT);
+    RunResult saved = finishFaultRun(save);
+    EXPECT_EQ(saved.exitCode, 0);
+    EXPECT_TRUE(contains(saved.output, "Writing map file .....\nSwap file of level 5 is missing or "
+                                       "changed: level 5 is read again from GAMEMAPS.SOD.\n"
+                                       "................\n"))
+        << saved.output;
+    EXPECT_TRUE(setIn(game2.path) == s.newSet);
+}
+
 // ---- The runtime error's line ----------------------------------------------
 
 TEST(RuntimeError, StartsALineOfItsOwn) {
