@@ -55,8 +55,9 @@ int readLevelFromMapSet(int level, LevelRecord& record);
 //       outcome.commitLeft: it is complete and goes in at the next save or start;
 //       neither: the game files are as they were.
 //   }
-// gameMapFileName, gameHeadFileName and levelCount must be set (startUp sets
-// them; a program of its own sets them itself).
+// The current folder must be the game folder, and gameMapFileName,
+// gameHeadFileName and levelCount must be set (startUp does all that; a
+// program of its own does it itself, and takes lockGameFolder first).
 
 // Where the writer takes the levels from: the swap space, or a set held in
 // memory.

@@ -153,6 +153,10 @@ struct WalkPart {
     int part, parts;
 };
 
+void PrintTo(const WalkPart& walk, std::ostream* out) {
+    *out << walk.kind << " at every " << walk.parts << "th operation from " << walk.part;
+}
+
 std::string walkName(const testing::TestParamInfo<WalkPart>& info) {
     return std::string(info.param.kind) + "_" + std::to_string(info.param.part + 1) + "of" +
            std::to_string(info.param.parts);
