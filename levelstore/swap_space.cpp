@@ -139,6 +139,7 @@ void writeSwapFile(int level) {
 
 bool readSwapFile(int level, int* ioError) {
     LevelRecord& record = levels[level];
+    if (ioError) *ioError = 0;
     if (record.heldInMemory) {
         record.heldInMemory = false;
         return true;
