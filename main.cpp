@@ -1,7 +1,7 @@
 // Tilvane's entry point: the command line (--help and --version answered at
-// once, before anything is opened or made), the headless input script if one
-// is named (else the display, checked before anything is made on disk), then
-// the editor's main sequence.
+// once, before anything is opened or made) and the signals that end the run,
+// the headless input script if one is named (else the display, checked before
+// anything is made on disk), then the editor's main sequence.
 
 #include <string_view>
 
@@ -57,6 +57,7 @@ bool answeredFlag(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (answeredFlag(argc, argv)) return 0;
     setCommandLine(argc, argv);
+    installSignalHandlers();
     loadInputScript();
     if (!scriptActive()) windowStart();
     runEditor();

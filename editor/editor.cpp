@@ -1,6 +1,7 @@
 // The editor's main sequence: startup on the console, the editor screen, the
 // map set parked in the swap space, then the level loop with the command loop
-// inside it, and at the end the save, the purge and the closing notice.
+// inside it, and at the end the save, the purge and the closing notice. A
+// save that fails brings the user back to the editor with every edit kept.
 
 #include "editor/editor.h"
 
@@ -35,6 +36,9 @@ namespace {
 
 // The command loop ends after the extended Up or Down key.
 bool levelStepped = false;
+// The two lines that tell of a failed save, for the status line once the
+// editor is back; empty otherwise.
+std::string saveFailureWords[2];
 
 void clearStatusArea() {
     setFillStyle(1, 0);
@@ -226,7 +230,8 @@ bool commandPass() {
     return !quitRequested && !levelStepped;
 }
 
-void buildScreen() {
+// Frames, button row and legend as the legend state says.
+void drawScreenFrame() {
     blankScreen();
     clearMapArea();
     setFillStyle(1, 0);
@@ -235,37 +240,116 @@ void buildScreen() {
     drawFrames(7);
     setColour(15);
     outTextAt(469, 364, " MAP  OBJ  UP  DOWN");
+    drawLegend(legendTop, 25);
+    unblankScreen();
+}
+
+void buildScreen() {
     legendTop = 0;
     legendMode = LegendMode::map;
     activeButton = MouseButton::left;
     leftMapValue = rightMapValue = static_cast<int16_t>(mapLegend[0]);
     leftObjectValue = rightObjectValue = static_cast<int16_t>(objectLegend[0]);
-    drawLegend(0, 25);
-    unblankScreen();
+    drawScreenFrame();
+}
+
+std::string lostSwapFileText(int level, int line) {
+    const std::string n = std::to_string(level);
+    return line == 0 ? "Swap file of level " + n + " is missing or changed:"
+                     : "level " + n + " is read again from " + gameMapFileName + ".";
+}
+
+// The level came from the game's map file: the user is told before editing.
+void showLostSwapFile(int level) {
+    clearMapArea();
+    setColour(15);
+    outTextAt(6, 56, lostSwapFileText(level, 0));
+    outTextAt(6, 66, lostSwapFileText(level, 1));
+    outTextAt(6, 76, "Press any key to continue . . .");
+    waitForKey();
+    clearMapArea();
+    redrawMap();
 }
 
 void enterLevel() {
     mouseHide();
-    loadLevel(currentLevel);
+    const bool whole = loadLevel(currentLevel);
     clearMapArea();
     setFillStyle(1, 0);
     fillBar(0, 458, 460, 480);
     showLevelName();
     redrawMap();
     showButtonValue();
+    if (!whole) showLostSwapFile(currentLevel);
     lastMouseX = 0;
     lastMouseY = 0;
     mouseShow();
 }
 
-[[noreturn]] void exitSequence() {
+void reportLostSwapFileOnConsole(int level) {
+    endHalfWrittenLine();
+    writeLine(lostSwapFileText(level, 0) + " " + lostSwapFileText(level, 1));
+}
+
+const LevelRecord* takeLevelForSave(int level, int& dosCode) {
+    return takeParkedLevel(level, dosCode, reportLostSwapFileOnConsole);
+}
+
+void writeProgressDot(int) {
+    writeText(".");
+}
+
+// The save failed: the console says so, and the editor comes back as at a
+// level entry, with the same words on the status line and the save answer
+// reset, so the user can free space and save again, or quit without saving.
+void returnAfterFailedSave(const SaveOutcome& outcome) {
+    saveFailureWords[0] = saveFailureText(outcome, 0);
+    saveFailureWords[1] = saveFailureText(outcome, 1);
+    endHalfWrittenLine();
+    writeLine(saveFailureWords[0] + " " + saveFailureWords[1]);
+    saveChoice = ' ';
+    quitRequested = false;
+    initGraphics();
+    mouseHide();
+    resetFilters();
+    drawScreenFrame();
+    mouseShow();
+}
+
+// After the level entry that follows a failed save: the panel the user had,
+// and the failure's words on the status line, kept there until the pointer
+// moves or a key comes.
+void showSaveFailure() {
+    mouseHide();
+    if (statsVisible)
+        drawStatistics();
+    else
+        drawHelpSummary();
+    setFillStyle(1, 0);
+    fillBar(200, 458, 460, 480);
+    setColour(12);
+    outTextAt(200, 458, saveFailureWords[0]);
+    outTextAt(200, 468, saveFailureWords[1]);
+    saveFailureWords[0].clear();
+    saveFailureWords[1].clear();
+    lastMouseX = mouseX;
+    lastMouseY = mouseY;
+    mouseShow();
+}
+
+// The end of the run; returns only when the save failed.
+void exitSequence() {
     closeGraphics();
     if (saveChoice == 'Y') {
         writeText("Writing map file ");
-        writeMapSet();
-        markSetSaved();
+        const SaveOutcome outcome = writeMapSetFromSwapSpace();
+        if (outcome.failedStep == SaveStep::none || outcome.committed) markSetSaved();
+        if (outcome.failedStep != SaveStep::none) {
+            returnAfterFailedSave(outcome);
+            return;
+        }
     }
-    purgeSwapSpace();
+    purgeSwapSpace(saveChoice == 'Y');
     writeLine("");
     clearScreen();
     writeLine(std::string("Tilvane ") + programVersion +
@@ -277,6 +361,20 @@ void enterLevel() {
 
 bool debugMode() {
     return upperCase(commandArgument(3)) == "DEBUG";
+}
+
+void showReadingProgress(int level) {
+    if (debugMode()) {
+        showHeapReport(static_cast<uint16_t>(level));
+        return;
+    }
+    clearMapArea();
+    setColour(15);
+    outTextAt(6, 6, "Reading map level " + std::to_string(level) + " --- Please be patient");
+}
+
+SaveOutcome writeMapSetFromSwapSpace() {
+    return writeMapSet({takeLevelForSave, returnParkedLevel, writeProgressDot});
 }
 
 void runEditor() {
@@ -291,13 +389,14 @@ void runEditor() {
     resetFilters();
     buildScreen();
     drawHelpSummary();
-    readMapSet();
+    readMapSet(showReadingProgress);
     currentLevel = 1;
     quitRequested = false;
     mouseShow();
 
     for (;;) {
         enterLevel();
+        if (!saveFailureWords[0].empty()) showSaveFailure();
         while (commandPass()) {}
         if (currentLevel == 0) currentLevel = levelCount;
         if (currentLevel == levelCount + 1) currentLevel = 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gamedata/map_set.h"
 #include "platform/input.h"
 
 extern bool quitRequested;
@@ -20,6 +21,12 @@ bool debugMode();
 
 [[noreturn]] void runEditor();
 void promptSave();
+// The map reader's progress: the heap report in debug mode, else "Reading map
+// level N --- Please be patient" on a cleared map area.
+void showReadingProgress(int level);
+// The save of the Q-Y path: every level from the swap space (a lost swap file
+// is named on the console), one "." per level on the console.
+SaveOutcome writeMapSetFromSwapSpace();
 
 void clearMapArea();
 bool pointInRect(int x1, int y1, int x2, int y2, int px, int py);

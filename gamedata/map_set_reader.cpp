@@ -2,11 +2,10 @@
 // file. The head file gives each level's header; the header gives the plane
 // blocks, which go to the swap file exactly as they are. Only the bytes
 // needed are read, by position, and one level's blocks at a time are held.
+// The same reading gives a single level back when its swap file is lost.
 
 #include <string>
 
-#include "editor/editor.h"
-#include "editor/prompts.h"
 #include "gamedata/map_set.h"
 #include "gamedata/map_set_format.h"
 #include "levelstore/level_store.h"
@@ -29,48 +28,64 @@ FileHandle openGameFile(const std::string& name) {
     return file;
 }
 
-void showProgress(int level) {
-    if (debugMode()) {
-        showHeapReport(static_cast<uint16_t>(level));
-        return;
-    }
-    clearMapArea();
-    setColour(15);
-    outTextAt(6, 6, "Reading map level " + std::to_string(level) + " --- Please be patient");
-}
-
-uint32_t levelOffset(FileHandle head, int level) {
-    uint8_t bytes[levelOffsetBytes];
-    seekFile(head, levelOffsetPosition(level));
-    readBytes(head, bytes, sizeof bytes);
-    return littleEndian32(bytes);
-}
-
-// Reads the level's header into its record and its three blocks into memory.
-void readLevel(FileHandle map, uint32_t offset, LevelRecord& record) {
-    uint8_t bytes[levelHeaderBytes];
-    seekFile(map, offset);
-    readBytes(map, bytes, sizeof bytes);
+// Level n's header into its record (the name, width and height only when
+// `withFields`) and its three blocks into memory. Gives 0 or the DOS code of
+// the failure, with no block left allocated.
+int readLevel(FileHandle head, FileHandle map, int level, LevelRecord& record, bool withFields) {
+    uint8_t offsetBytes[levelOffsetBytes], bytes[levelHeaderBytes];
+    if (!tryReadAt(head, levelOffsetPosition(level), offsetBytes, sizeof offsetBytes) ||
+        !tryReadAt(map, littleEndian32(offsetBytes), bytes, sizeof bytes))
+        return lastFileError();
     const LevelHeader header = parseLevelHeader(bytes);
-    takeLevelHeader(header, record);
+    if (withFields)
+        takeLevelHeader(header, record);
+    else
+        for (int k = 0; k < 3; ++k) record.planes[k].length = header.planeLength[k];
 
     for (PlaneBlock& block : record.planes) block.data = allocateBlock(block.length);
     for (int k = 0; k < 3; ++k) {
-        seekFile(map, header.planeStart[k]);
-        readBytes(map, record.planes[k].data, record.planes[k].length);
+        if (!tryReadAt(map, header.planeStart[k], record.planes[k].data, record.planes[k].length)) {
+            int code = lastFileError();
+            for (PlaneBlock& block : record.planes) releaseBlock(block.data);
+            return code;
+        }
     }
+    return 0;
 }
 
 } // namespace
 
-void readMapSet() {
+void readMapSet(void (*progress)(int level)) {
     FileHandle head = openGameFile(gameHeadFileName);
     FileHandle map = openGameFile(gameMapFileName);
     for (int level = 1; level <= levelCount; ++level) {
-        showProgress(level);
-        readLevel(map, levelOffset(head, level), levels[level]);
+        if (progress) progress(level);
+        if (int code = readLevel(head, map, level, levels[level], true); code != 0)
+            runtimeError(code);
         writeSwapFile(level);
     }
     closeFile(map);
     closeFile(head);
+}
+
+int readLevelFromMapSet(int level, LevelRecord& record) {
+    FileHandle head, map;
+    if (!tryOpenFile(".\\" + gameHeadFileName, false, head)) return lastFileError();
+    if (!tryOpenFile(".\\" + gameMapFileName, false, map)) {
+        int code = lastFileError();
+        tryCloseFile(head);
+        return code;
+    }
+    uint16_t lengths[3];
+    for (int k = 0; k < 3; ++k) lengths[k] = record.planes[k].length;
+    int code = readLevel(head, map, level, record, false);
+    if (!tryCloseFile(map) && code == 0) code = lastFileError();
+    if (!tryCloseFile(head) && code == 0) code = lastFileError();
+    if (code != 0) {
+        for (int k = 0; k < 3; ++k) {
+            releaseBlock(record.planes[k].data);
+            record.planes[k].length = lengths[k];
+        }
+    }
+    return code;
 }

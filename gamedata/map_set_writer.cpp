@@ -1,32 +1,33 @@
-// Map set writer: both game files rebuilt from the swap files, front to back
-// with no seek: per level its three blocks, then its header and "!ID!"; the
-// head file gets the 0xABCD tag and every header's position.
+// Map set writer: both game files rebuilt from the levels a source gives,
+// front to back with no seek: per level its three blocks, then its header and
+// "!ID!"; the head file gets the 0xABCD tag and every header's position.
 //
-// The new files are written under names of their own in the game folder and
-// put in place of the old ones only once both are complete and on the disk.
-// A full disk or any other failure part-way therefore leaves "maphead" and
-// "gamemaps" as they were; only the swap files of the levels already written
-// are gone, as they are after a save that succeeds.
+// The new files go under pending names, are synced and checked into the
+// commit record, and only then renamed over the old ones (save_commit.h), so
+// a failure at any point leaves either the old set or the new one. A failure
+// is given back as the outcome; the caller tells the user.
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "gamedata/checksum.h"
 #include "gamedata/map_set.h"
-#include "levelstore/level_store.h"
-#include "platform/console.h"
+#include "gamedata/save_commit.h"
+#include "gamedata/save_names.h"
 #include "platform/files.h"
-#include "platform/process.h"
 
 namespace {
 
 constexpr int nameBytes = 16;
 constexpr int levelHeaderBytes = 38;
 constexpr uint16_t runTag = 0xABCD;
-constexpr int missingSwapFileCode = 2;
+constexpr int writeFaultCode = 29;
 
-// The file's own name with the extension "$$$": where its new content goes.
-std::string pendingName(const std::string& name) {
-    return ".\\" + name.substr(0, name.rfind('.')) + ".$$$";
-}
+// One level as it goes to the map file: three blocks, header and marker.
+uint8_t levelBytes[3 * 0xFFFF + levelHeaderBytes + 4];
+uint8_t headBytes[2 + 4 * maxLevels];
 
 void put16(uint8_t* bytes, uint16_t value) {
     bytes[0] = static_cast<uint8_t>(value & 0xFF);
@@ -35,12 +36,6 @@ void put16(uint8_t* bytes, uint16_t value) {
 
 void put32(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-FileHandle createOrFail(const std::string& path) {
-    FileHandle file;
-    if (!tryCreateFile(path, file)) runtimeError(lastFileError());
-    return file;
 }
 
 // The header of a level whose blocks start at `start`: a renamed level's
@@ -60,52 +55,170 @@ void buildHeader(const LevelRecord& record, uint32_t start, uint8_t* header) {
                              : 0;
 }
 
-// No swap file and no blocks in memory: writing on would drop the level from
-// the set, so the old files stay and the run ends.
-[[noreturn]] void abandonSave(int level, FileHandle& head, FileHandle& map) {
-    writeLine("");
-    writeLine("Swap file of level " + std::to_string(level) +
-              " is missing: the map set was not saved");
-    closeFile(map);
-    closeFile(head);
-    deleteFile(pendingName(gameMapFileName));
-    deleteFile(pendingName(gameHeadFileName));
-    runtimeError(missingSwapFileCode);
+// Level `record` laid out at map file position `start`; gives its size.
+size_t layOutLevel(const LevelRecord& record, uint32_t start) {
+    size_t at = 0;
+    for (const PlaneBlock& block : record.planes) {
+        std::copy(block.data, block.data + block.length, levelBytes + at);
+        at += block.length;
+    }
+    buildHeader(record, start, levelBytes + at);
+    at += levelHeaderBytes;
+    std::copy_n("!ID!", 4, levelBytes + at);
+    return at + 4;
+}
+
+// A pending file being written, with its running length and checksum.
+struct NewFile {
+    PendingFile file;
+    FileHandle handle;
+    bool created = false;
+};
+
+SaveOutcome failure(SaveStep step, const std::string& path, int dosCode) {
+    SaveOutcome outcome;
+    outcome.failedStep = step;
+    size_t slash = path.rfind('/');
+    outcome.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    outcome.dosCode = dosCode;
+    return outcome;
+}
+
+bool writeTo(NewFile& file, const void* bytes, size_t count) {
+    file.file.checksum = crc32(bytes, count, file.file.checksum);
+    file.file.length += static_cast<uint32_t>(count);
+    return tryWriteAll(file.handle, bytes, count);
+}
+
+// The pending files go; the game files were never touched.
+void discard(NewFile* files, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (files[i].handle.fd >= 0) tryCloseFile(files[i].handle);
+        if (files[i].created) tryDeleteFile(files[i].file.pendingPath);
+    }
+}
+
+// Writes both pending files; an outcome of SaveStep::none when they are
+// complete, synced and closed.
+SaveOutcome writePendingFiles(const MapSetSource& source, NewFile& head, NewFile& map) {
+    for (NewFile* file : {&head, &map}) {
+        const int permissions = filePermissions(file->file.targetPath);
+        if (!tryCreateNewFile(file->file.pendingPath, permissions, file->handle))
+            return failure(SaveStep::createFile, file->file.pendingPath, lastFileError());
+        file->created = true;
+    }
+    put16(headBytes, runTag);
+    if (!writeTo(map, "TED5v1.0", 8))
+        return failure(SaveStep::writeFile, map.file.pendingPath, lastFileError());
+
+    uint32_t position = 8;
+    for (int level = 1; level <= levelCount; ++level) {
+        if (source.progress) source.progress(level);
+        int code = 0;
+        const LevelRecord* record = source.takeLevel(level, code);
+        if (!record) {
+            SaveOutcome outcome = failure(SaveStep::takeLevel, "", code);
+            outcome.level = level;
+            return outcome;
+        }
+        const size_t size = layOutLevel(*record, position);
+        if (source.returnLevel) source.returnLevel(level);
+        position += static_cast<uint32_t>(size) - 4 - levelHeaderBytes;
+        put32(headBytes + 2 + 4 * (level - 1), position);
+        if (!writeTo(map, levelBytes, size))
+            return failure(SaveStep::writeFile, map.file.pendingPath, lastFileError());
+        position += levelHeaderBytes + 4;
+    }
+    if (!writeTo(head, headBytes, 2 + 4 * static_cast<size_t>(levelCount)))
+        return failure(SaveStep::writeFile, head.file.pendingPath, lastFileError());
+    for (NewFile* file : {&map, &head})
+        if (!trySyncFile(file->handle) || !tryCloseFile(file->handle))
+            return failure(SaveStep::flushFile, file->file.pendingPath, lastFileError());
+    return SaveOutcome{};
+}
+
+// After the record is in place: the set counts as saved. A failure there
+// makes the writer try once more to put it in place, as the next start would.
+void finishAfterFailure(SaveOutcome& outcome) {
+    const CommitRecovery retry = finishInterruptedSave();
+    outcome.committed = retry.finished;
+    outcome.commitLeft = !retry.finished && commitRecordInPlace();
 }
 
 } // namespace
 
-void writeMapSet() {
-    FileHandle head = createOrFail(pendingName(gameHeadFileName));
-    FileHandle map = createOrFail(pendingName(gameMapFileName));
-    uint8_t tag[2];
-    put16(tag, runTag);
-    writeBytes(head, tag, sizeof tag);
-    writeBytes(map, "TED5v1.0", 8);
+SaveOutcome writeMapSet(const MapSetSource& source) {
+    const CommitRecovery earlier = finishInterruptedSave();
+    if (earlier.dosCode != 0 && !earlier.finished)
+        return failure(SaveStep::earlierSave, earlier.failedFile, earlier.dosCode);
 
-    uint32_t position = 8;
-    for (int level = 1; level <= levelCount; ++level) {
-        writeText(".");
-        if (!readSwapFile(level)) abandonSave(level, head, map);
-        const LevelRecord& record = levels[level];
-        const uint32_t start = position;
-        for (const PlaneBlock& block : record.planes) {
-            writeBytes(map, block.data, block.length);
-            position += block.length;
-        }
-        uint8_t offset[4];
-        put32(offset, position);
-        writeBytes(head, offset, sizeof offset);
-
-        uint8_t header[levelHeaderBytes];
-        buildHeader(record, start, header);
-        writeBytes(map, header, sizeof header);
-        writeBytes(map, "!ID!", 4);
-        position += levelHeaderBytes + 4;
-        releaseLevelBlocks(level);
+    NewFile files[2];
+    NewFile& head = files[0];
+    NewFile& map = files[1];
+    head.file = pendingFileFor(".\\" + gameHeadFileName, pendingHeadFileName);
+    map.file = pendingFileFor(".\\" + gameMapFileName, pendingMapFileName);
+    SaveOutcome outcome = writePendingFiles(source, head, map);
+    if (outcome.failedStep != SaveStep::none) {
+        discard(files, 2);
+        return outcome;
     }
-    syncAndClose(map);
-    syncAndClose(head);
-    renameFile(pendingName(gameMapFileName), ".\\" + gameMapFileName);
-    renameFile(pendingName(gameHeadFileName), ".\\" + gameHeadFileName);
+
+    bool inPlace = false;
+    std::string failedFile;
+    const std::vector<PendingFile> pending = {map.file, head.file};
+    if (int code = writeCommitRecord(pending, inPlace, failedFile); code != 0) {
+        outcome = failure(failedFile == "." ? SaveStep::syncFolder
+                          : inPlace         ? SaveStep::renameFile
+                                            : SaveStep::writeFile,
+                          failedFile, code);
+        if (inPlace) {
+            finishAfterFailure(outcome);
+        } else {
+            discard(files, 2);
+            tryDeleteFile(std::string(".\\") + commitRecordTempName);
+        }
+        return outcome;
+    }
+
+    const CommitRecovery commit = finishInterruptedSave();
+    if (commit.dosCode == 0 && !commit.finished) {
+        // The files did not read back as they were written: the record and
+        // they are gone again, and the game files were never touched.
+        return failure(SaveStep::writeFile, map.file.pendingPath, writeFaultCode);
+    }
+    if (commit.dosCode != 0) {
+        outcome = failure(commit.finished ? SaveStep::deleteRecord : SaveStep::renameFile,
+                          commit.failedFile, commit.dosCode);
+        if (commit.failedFile == ".") outcome.failedStep = SaveStep::syncFolder;
+        if (commit.finished)
+            outcome.committed = true;
+        else
+            finishAfterFailure(outcome);
+        return outcome;
+    }
+    outcome.committed = true;
+    return outcome;
+}
+
+std::string saveFailureText(const SaveOutcome& outcome, int line) {
+    if (line != 0) {
+        if (outcome.committed) return "Saved all the same; edits kept.";
+        if (outcome.commitLeft) return "Saved at next start; edits kept.";
+        return "Not saved; your edits are kept.";
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "%03d", outcome.dosCode);
+    const std::string error = std::string("Error ") + code + " ";
+    switch (outcome.failedStep) {
+    case SaveStep::none: return "";
+    case SaveStep::earlierSave: return error + "finishing " + commitRecordFileName + ".";
+    case SaveStep::takeLevel: return error + "reading level " + std::to_string(outcome.level) + ".";
+    case SaveStep::createFile: return error + "creating " + outcome.fileName + ".";
+    case SaveStep::writeFile: return error + "writing " + outcome.fileName + ".";
+    case SaveStep::flushFile: return error + "flushing " + outcome.fileName + ".";
+    case SaveStep::renameFile: return error + "renaming " + outcome.fileName + ".";
+    case SaveStep::syncFolder: return error + "flushing the folder.";
+    case SaveStep::deleteRecord: return error + "deleting " + outcome.fileName + ".";
+    }
+    return "";
 }

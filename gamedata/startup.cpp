@@ -1,14 +1,17 @@
-// Startup: the banner, the search for the map set in the current folder, the
-// variant check that refuses Wolfenstein 3-D sets, the head and element files,
-// the element tables and the swap drive.
+// Startup: the banner, the game folder's lock that keeps a second editor
+// out, the recovery of a save that was cut off, the search for the map set in
+// the current folder, the variant check that refuses Wolfenstein 3-D sets,
+// the head and element files, the element tables and the swap drive.
 
 #include <string>
 
 #include "gamedata/element_tables.h"
 #include "gamedata/map_set.h"
 #include "gamedata/map_set_search.h"
+#include "gamedata/save_commit.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
+#include "platform/ownership.h"
 #include "platform/process.h"
 
 const char* const programVersion = "1.1";
@@ -34,6 +37,22 @@ void startUp() {
     writeLine(std::string("Tilvane ") + programVersion);
     writeLine("");
     writeLine("");
+
+    // Before anything is looked at: another editor may be half-way through
+    // a save here, and its files must be left alone.
+    if (!lockGameFolder()) {
+        writeLine("Another Tilvane is editing the map set in this folder.");
+        endProgram(0);
+    }
+    const CommitRecovery recovery = finishInterruptedSave();
+    if (recovery.finished)
+        writeLine("The interrupted save was finished: the new map set is in place.");
+    // A record that stays may stand for a set half put in place: it must not
+    // be read as it is.
+    if (recovery.dosCode != 0 && !recovery.finished && commitRecordInPlace()) {
+        writeLine("The interrupted save of the map set could not be finished.");
+        runtimeError(recovery.dosCode);
+    }
 
     MapSetFound found;
     const MapSetSearch search = searchMapSet(found);

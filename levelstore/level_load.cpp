@@ -4,27 +4,27 @@
 
 #include <string>
 
+#include "gamedata/map_set.h"
 #include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
-namespace {
-
-// The level's swap file is gone and its blocks are not in memory either:
-// there is nothing to expand, and editing stale planes would lose the level.
-constexpr int missingSwapFileCode = 2;
-
-} // namespace
-
-void loadLevel(int level) {
-    if (!readSwapFile(level)) {
-        writeLine("Swap file of level " + std::to_string(level) +
-                  " is missing: the level cannot be loaded");
-        runtimeError(missingSwapFileCode);
+bool loadLevel(int level) {
+    int ioError = 0;
+    const bool whole = readSwapFile(level, &ioError);
+    if (!whole) {
+        if (ioError != 0) runtimeError(ioError);
+        // Gone or changed: the level's last saved state is the best there is.
+        if (int code = readLevelFromMapSet(level, levels[level]); code != 0) {
+            writeLine("Swap file of level " + std::to_string(level) +
+                      " is missing: the level cannot be loaded");
+            runtimeError(code);
+        }
     }
     expandPlane(levels[level].planes[0], mapPlane);
     expandPlane(levels[level].planes[1], objectPlane);
+    return whole;
 }
 
 void storeLevel(int level) {

@@ -29,9 +29,11 @@ struct LevelRecord {
     uint16_t width = 0;
     uint16_t height = 0;
     std::string name; // 16 bytes as read, zero bytes included
-    // The swap file could not be created: the blocks stay in memory as the
-    // level's only copy until it is read back.
+    // The swap file could not be made or written whole: the blocks stay in
+    // memory as the level's only copy.
     bool heldInMemory = false;
+    // The crc32 of each block as it went into the swap file.
+    uint32_t parkedChecksum[3] = {0, 0, 0};
 };
 
 constexpr int maxLevels = 60;
@@ -41,17 +43,40 @@ extern int currentLevel;
 
 extern std::string swapDir; // drive letter as typed, then ":\virodor.dir"
 
+// Asks for the drive and makes the swap folder with its owner record beside
+// it (drive letter, then ":\virodor.own"); a folder left behind by an editor
+// that is no longer running is removed first, with a console line. From then
+// on the folder goes on every way out of the program.
 void promptSwapDrive();
 std::string swapFileName(int level);
+// Parks the level: its blocks go to its swap file and are released. A swap
+// file that cannot be made or written whole shows "Error writing floor file."
+// and the blocks stay in memory as the level's only copy.
 void writeSwapFile(int level);
-// Gives false when the level's swap file could not be opened and its blocks
-// are not in memory either; nothing is read then.
-bool readSwapFile(int level);
+// Takes the level's blocks back and deletes its swap file. Gives false when
+// nothing was read: the swap file could not be opened ("Error writing floor
+// file." is drawn) or came back short or different from what was parked.
+// `ioError` then gets 0 for a swap file that is missing or read back
+// different, and the DOS code of any other failure.
+bool readSwapFile(int level, int* ioError = nullptr);
+// For the map set writer: the level with its blocks in memory, its swap file
+// left as it is. A swap file that is missing or reads back different is told
+// to `lost` (may be null), and the level read again from the game's map file,
+// whose blocks then stay in memory as its copy. Null when the level cannot be
+// had, with `dosCode` set.
+const LevelRecord* takeParkedLevel(int level, int& dosCode, void (*lost)(int level));
+// Releases what takeParkedLevel took, unless it is the level's only copy.
+void returnParkedLevel(int level);
 void releaseLevelBlocks(int level);
 void showFloorWriteError();
-void purgeSwapSpace();
+// Deletes the swap files, with the "Purging swap space " line and its dots
+// unless the set was saved, then the swap folder and its owner record.
+void purgeSwapSpace(bool setWasSaved);
 
-void loadLevel(int level);
+// Loads the level into the working planes. Gives false when its swap file was
+// missing or read back different: the level then comes from the game's map
+// file, its last saved state. Any other failure ends the run.
+bool loadLevel(int level);
 void storeLevel(int level);
 
 // The bytes the level store holds in memory: its compressed blocks now in

@@ -1,15 +1,23 @@
 // The level directory and the swap space: the drive prompt, the swap folder,
 // and every level's three compressed blocks parked in a swap file of their
 // own ("SWAPFILE.L" and the level number) while another level is edited.
+//
+// A level is never lost to the swap space: a swap file that cannot be
+// written whole leaves the blocks in memory, and the directory keeps a
+// checksum of every parked block, so that a swap file that is gone or has
+// changed is noticed and the level read again from the game's map file.
 
 #include <string>
+#include <vector>
 
-#include "editor/editor.h"
+#include "gamedata/checksum.h"
+#include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/ownership.h"
 #include "platform/process.h"
 
 Plane mapPlane;
@@ -25,6 +33,36 @@ bool isLetter(uint8_t key) {
     return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
 }
 
+// Every name a swap file can have: what the swap folder may hold.
+std::vector<std::string> swapFileNames() {
+    std::vector<std::string> names;
+    for (int level = 1; level <= maxLevels; ++level)
+        names.push_back("SWAPFILE.L" + std::to_string(level));
+    return names;
+}
+
+// The level's blocks read back from its swap file into new blocks, checked
+// against the checksums taken when it was parked. Gives 0 when they came
+// whole; -1 when the file is missing, short or different; else a DOS code.
+int readParkedBlocks(int level) {
+    LevelRecord& record = levels[level];
+    FileHandle file;
+    if (!tryOpenFile(swapFileName(level), false, file))
+        return lastFileError() == dosError::fileNotFound ? -1 : lastFileError();
+    for (PlaneBlock& block : record.planes) block.data = allocateBlock(block.length);
+    int result = 0;
+    for (int k = 0; k < 3 && result == 0; ++k) {
+        const PlaneBlock& block = record.planes[k];
+        if (!tryReadAll(file, block.data, block.length))
+            result = lastFileError() == dosError::shortRead ? -1 : lastFileError();
+        else if (crc32(block.data, block.length) != record.parkedChecksum[k])
+            result = -1;
+    }
+    tryCloseFile(file); // everything needed has been read and checked
+    if (result != 0) releaseLevelBlocks(level);
+    return result;
+}
+
 } // namespace
 
 void promptSwapDrive() {
@@ -37,14 +75,19 @@ void promptSwapDrive() {
             if (isLetter(key)) break;
             if (key == 0) readKey(); // the scan code of an extended key
         }
-        writeLine(std::string(1, static_cast<char>(key)));
-        swapDir = std::string(1, static_cast<char>(key)) + ":\\virodor.dir";
-        int result = makeDirectory(swapDir);
+        const std::string letter(1, static_cast<char>(key));
+        writeLine(letter);
+        swapDir = letter + ":\\virodor.dir";
+        const RunFolderResult made =
+            makeRunFolder(swapDir, letter + ":\\virodor.own", swapFileNames());
+        if (made.staleRemoved)
+            writeLine("Removed " + swapDir +
+                      ", left behind by an editor that is no longer running.");
         writeLine("");
-        if (result == 0) return;
-        if (result == dosError::pathNotFound) {
+        if (made.code == 0) return;
+        if (made.code == dosError::pathNotFound) {
             writeLine("***  INVALID PATH  ***");
-        } else if (result == dosError::accessDenied) {
+        } else if (made.code == dosError::accessDenied) {
             writeLine("***  Error creating directory  ***");
             writeLine("");
             writeLine("Make sure the directory " + swapDir + " (" + hostPath(swapDir) +
@@ -75,43 +118,72 @@ void releaseLevelBlocks(int level) {
 void writeSwapFile(int level) {
     LevelRecord& record = levels[level];
     FileHandle file;
-    if (!tryCreateFile(swapFileName(level), file)) {
-        // The blocks stay in memory as the level's only copy.
+    bool parked = tryCreateFile(swapFileName(level), file);
+    if (parked) {
+        for (const PlaneBlock& block : record.planes)
+            parked = parked && tryWriteAll(file, block.data, block.length);
+        parked = tryCloseFile(file) && parked;
+        // A part-written file must not pass for the level.
+        if (!parked) tryDeleteFile(swapFileName(level));
+    }
+    if (!parked) {
         showFloorWriteError();
         record.heldInMemory = true;
         return;
     }
-    for (const PlaneBlock& block : record.planes) writeBytes(file, block.data, block.length);
-    closeFile(file);
+    for (int k = 0; k < 3; ++k)
+        record.parkedChecksum[k] = crc32(record.planes[k].data, record.planes[k].length);
     record.heldInMemory = false;
     releaseLevelBlocks(level);
 }
 
-bool readSwapFile(int level) {
+bool readSwapFile(int level, int* ioError) {
     LevelRecord& record = levels[level];
+    if (ioError) *ioError = 0;
     if (record.heldInMemory) {
         record.heldInMemory = false;
         return true;
     }
-    FileHandle file;
-    if (!tryOpenFile(swapFileName(level), false, file)) {
-        showFloorWriteError();
+    const bool missing = !lookUpEntry(swapFileName(level));
+    const int result = readParkedBlocks(level);
+    if (ioError) *ioError = result > 0 ? result : 0;
+    if (result != 0) {
+        if (missing || result > 0) showFloorWriteError();
         return false;
     }
-    for (PlaneBlock& block : record.planes) block.data = allocateBlock(block.length);
-    for (PlaneBlock& block : record.planes) readBytes(file, block.data, block.length);
-    closeFile(file);
-    deleteFile(swapFileName(level));
+    // A swap file that stays is written over when the level is parked again.
+    tryDeleteFile(swapFileName(level));
     return true;
 }
 
-void purgeSwapSpace() {
-    if (saveChoice != 'Y') {
-        writeText("Purging swap space ");
-        for (int level = 1; level <= levelCount; ++level) {
-            writeText(".");
-            if (lookUpEntry(swapFileName(level))) deleteFile(swapFileName(level));
-        }
+const LevelRecord* takeParkedLevel(int level, int& dosCode, void (*lost)(int level)) {
+    LevelRecord& record = levels[level];
+    dosCode = 0;
+    if (record.heldInMemory) return &record;
+    const int result = readParkedBlocks(level);
+    if (result == 0) return &record;
+    if (result > 0) {
+        dosCode = result;
+        return nullptr;
     }
-    removeDirectory(swapDir);
+    if (int code = readLevelFromMapSet(level, record); code != 0) {
+        dosCode = code;
+        return nullptr;
+    }
+    record.heldInMemory = true;
+    if (lost) lost(level);
+    return &record;
+}
+
+void returnParkedLevel(int level) {
+    if (!levels[level].heldInMemory) releaseLevelBlocks(level);
+}
+
+void purgeSwapSpace(bool setWasSaved) {
+    if (!setWasSaved) writeText("Purging swap space ");
+    for (int level = 1; level <= levelCount; ++level) {
+        if (!setWasSaved) writeText(".");
+        if (lookUpEntry(swapFileName(level))) deleteFile(swapFileName(level));
+    }
+    if (int code = removeRunFolder(swapDir); code != 0) runtimeError(code);
 }

@@ -13,6 +13,7 @@ namespace {
 
 termios savedTerminal;
 volatile sig_atomic_t rawMode = 0;
+bool lineHalfWritten = false;
 
 void leaveRawMode() {
     if (rawMode) {
@@ -21,18 +22,10 @@ void leaveRawMode() {
     }
 }
 
-// Ctrl+C at the terminal ends the program like the DOS break key: at once,
-// with nothing stored, but with the terminal as it was.
-void onInterrupt(int signal) {
-    leaveRawMode();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
+// Ctrl+C at the terminal ends the program like the DOS break key, through
+// the signal handlers of the process, which put the terminal back.
 void enterRawMode() {
     if (rawMode || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
     termios raw = savedTerminal;
     raw.c_lflag &= ~(ICANON | ECHO);
     // Ctrl+S and Ctrl+Z arrive as the keys 19 and 26, as they did on DOS,
@@ -94,12 +87,18 @@ void clearScreen() {
 void writeText(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    if (!text.empty()) lineHalfWritten = text.back() != '\n';
 }
 
 void writeLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    lineHalfWritten = false;
+}
+
+void endHalfWrittenLine() {
+    if (lineHalfWritten) writeLine("");
 }
 
 int readTerminalKey() {

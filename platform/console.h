@@ -9,6 +9,8 @@
 void clearScreen();
 void writeText(std::string_view text);
 void writeLine(std::string_view text);
+// Ends the console line when text has been written on it without its end.
+void endHalfWrittenLine();
 
 // One byte from the terminal (or standard input), in raw mode while waiting.
 // Arrow and function keys come as 0 and then their PC scan code. Returns -1
@@ -16,5 +18,6 @@ void writeLine(std::string_view text);
 int readTerminalKey();
 // Whether a key from the terminal is waiting.
 bool terminalKeyWaiting();
-// Puts the terminal back as it was; safe to call at any time, repeatedly.
+// Puts the terminal back as it was; safe to call at any time, repeatedly,
+// from a signal handler too.
 void restoreTerminal();

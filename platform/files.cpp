@@ -40,6 +40,12 @@ int dosCodeOf(int err) {
     runtimeError(dosCodeOf(errno));
 }
 
+// Notes a failed try... and gives false.
+bool fail(int dosCode) {
+    lastError = dosCode;
+    return false;
+}
+
 // Splits "folder/name" at the last slash; the folder of a bare name is ".".
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
     size_t slash = path.rfind('/');
@@ -191,11 +197,16 @@ bool tryCreateFile(std::string_view dosPath, FileHandle& file) {
     return file.fd >= 0;
 }
 
+FileIdentity fileIdentity(std::string_view dosPath) {
+    std::string path = hostPath(dosPath);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 bool isSameFile(std::string_view dosPathA, std::string_view dosPathB) {
-    std::string a = hostPath(dosPathA), b = hostPath(dosPathB);
-    struct stat stA, stB;
-    return !a.empty() && !b.empty() && stat(a.c_str(), &stA) == 0 && stat(b.c_str(), &stB) == 0 &&
-           stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+    const FileIdentity a = fileIdentity(dosPathA);
+    return a.inode != 0 && a == fileIdentity(dosPathB);
 }
 
 void seekFile(FileHandle file, uint32_t offset) {
@@ -218,8 +229,13 @@ void readBytes(FileHandle file, void* buffer, size_t count) {
     if (readUpTo(file, buffer, count) != count) runtimeError(dosError::shortRead);
 }
 
-size_t writeUpTo(FileHandle file, const void* buffer, size_t count) {
+namespace {
+
+// Writes up to count bytes; a full disk ends it early. Gives the bytes
+// written, and in `error` the host error that stopped it (0 when none did).
+size_t writeSome(FileHandle file, const void* buffer, size_t count, int& error) {
     size_t done = 0;
+    error = 0;
     while (done < count) {
         size_t want = count - done;
         if (writeBudget >= 0) {
@@ -229,10 +245,25 @@ size_t writeUpTo(FileHandle file, const void* buffer, size_t count) {
         ssize_t n = write(file.fd, static_cast<const char*>(buffer) + done, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
-        if (n < 0) fatalHostError();
+        if (n < 0) {
+            error = errno;
+            break;
+        }
         if (n == 0) break;
         done += static_cast<size_t>(n);
         if (writeBudget >= 0) writeBudget -= n;
+    }
+    return done;
+}
+
+} // namespace
+
+size_t writeUpTo(FileHandle file, const void* buffer, size_t count) {
+    int error;
+    size_t done = writeSome(file, buffer, count, error);
+    if (error != 0) {
+        errno = error;
+        fatalHostError();
     }
     return done;
 }
@@ -280,4 +311,111 @@ void removeDirectory(std::string_view dosPath) {
 
 void failWritesAfter(long bytes) {
     writeBudget = bytes < 0 ? -1 : bytes;
+}
+
+bool tryReadUpTo(FileHandle file, void* buffer, size_t count, size_t& got) {
+    got = 0;
+    while (got < count) {
+        ssize_t n = read(file.fd, static_cast<char*>(buffer) + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(dosCodeOf(errno));
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    lastError = 0;
+    return true;
+}
+
+bool tryReadAll(FileHandle file, void* buffer, size_t count) {
+    size_t got;
+    if (!tryReadUpTo(file, buffer, count, got)) return false;
+    return got == count || fail(dosError::shortRead);
+}
+
+bool tryReadAt(FileHandle file, uint32_t offset, void* buffer, size_t count) {
+    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return fail(dosCodeOf(errno));
+    return tryReadAll(file, buffer, count);
+}
+
+bool tryWriteAll(FileHandle file, const void* buffer, size_t count) {
+    int error;
+    size_t done = writeSome(file, buffer, count, error);
+    if (error != 0) return fail(dosCodeOf(error));
+    return done == count || fail(dosError::shortWrite);
+}
+
+bool trySyncFile(FileHandle file) {
+    // A file system that cannot sync (EINVAL) has nothing more to flush.
+    return fsync(file.fd) == 0 || errno == EINVAL || fail(dosCodeOf(errno));
+}
+
+bool tryCloseFile(FileHandle& file) {
+    int fd = file.fd;
+    file.fd = -1;
+    return close(fd) == 0 || fail(dosCodeOf(errno));
+}
+
+bool tryDeleteFile(std::string_view path) {
+    std::string host = hostPath(path);
+    if (host.empty()) return fail(dosError::pathNotFound);
+    return unlink(host.c_str()) == 0 || fail(dosCodeOf(errno));
+}
+
+bool tryRenameFile(std::string_view fromPath, std::string_view toPath) {
+    std::string from = hostPath(fromPath), to = hostPath(toPath);
+    if (from.empty() || to.empty()) return fail(dosError::pathNotFound);
+    return rename(from.c_str(), to.c_str()) == 0 || fail(dosCodeOf(errno));
+}
+
+bool trySyncFolder(std::string_view folderPath) {
+    std::string host = folderPath == "." ? std::string(".") : hostPath(folderPath);
+    if (host.empty()) return fail(dosError::pathNotFound);
+    int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(dosCodeOf(errno));
+    bool synced = fsync(fd) == 0 || errno == EINVAL;
+    int error = errno;
+    bool closed = close(fd) == 0;
+    if (!synced) return fail(dosCodeOf(error));
+    return closed || fail(dosCodeOf(errno));
+}
+
+bool tryCreateNewFile(std::string_view path, int permissions, FileHandle& file) {
+    std::string host = hostPath(path);
+    file.fd = -1;
+    if (host.empty()) return fail(dosError::pathNotFound);
+    const mode_t mode = permissions >= 0 ? static_cast<mode_t>(permissions) & 07777 : 0644;
+    file.fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (file.fd < 0) return fail(dosCodeOf(errno));
+    // The mask of the process must not take bits the replaced file had.
+    if (permissions >= 0 && fchmod(file.fd, mode) != 0) {
+        int error = errno;
+        close(file.fd);
+        file.fd = -1;
+        unlink(host.c_str());
+        return fail(dosCodeOf(error));
+    }
+    lastError = 0;
+    return true;
+}
+
+std::string finalFilePath(std::string_view path) {
+    std::string host = hostPath(path);
+    struct stat st;
+    if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
+    char* resolved = realpath(host.c_str(), nullptr);
+    if (!resolved) return host;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+int filePermissions(std::string_view path) {
+    std::string host = hostPath(path);
+    struct stat st;
+    if (host.empty() || stat(host.c_str(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+int dosCodeOfHostError(int hostError) {
+    return dosCodeOf(hostError);
 }

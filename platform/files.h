@@ -44,6 +44,13 @@ bool tryCreateFile(std::string_view dosPath, FileHandle& file);
 // Whether both paths reach one existing file, however each reaches it (a
 // link followed, a second hard link): the same device and inode.
 bool isSameFile(std::string_view dosPathA, std::string_view dosPathB);
+// Which file the path reaches now, links followed: its device and inode, or
+// zeros when there is none. A file put in its place by a rename has another.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity fileIdentity(std::string_view dosPath);
 // The DOS error code of the last failed try...; 0 after a success.
 int lastFileError();
 
@@ -67,6 +74,37 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
 // already there, others as they come). The folder is readable by its owner only.
 int makeDirectory(std::string_view dosPath);
 void removeDirectory(std::string_view dosPath);
+
+// Counterparts that report instead of ending the run: each gives false on a
+// failure, with lastFileError() the DOS code (100 for a read that comes up
+// short, 101 for a write that does, a full disk included). A path here is a
+// DOS path or a host path as finalFilePath gives it.
+bool tryReadAll(FileHandle file, void* buffer, size_t count);
+// Reads up to count bytes into `got`; false only on an error.
+bool tryReadUpTo(FileHandle file, void* buffer, size_t count, size_t& got);
+// Reads exactly count bytes from byte `offset`.
+bool tryReadAt(FileHandle file, uint32_t offset, void* buffer, size_t count);
+bool tryWriteAll(FileHandle file, const void* buffer, size_t count);
+// Flushes the data to the disk.
+bool trySyncFile(FileHandle file);
+// Closes the handle, whatever the outcome.
+bool tryCloseFile(FileHandle& file);
+bool tryDeleteFile(std::string_view path);
+bool tryRenameFile(std::string_view fromPath, std::string_view toPath);
+// Flushes a folder's entries (names made, renamed, deleted) to the disk.
+bool trySyncFolder(std::string_view folderPath);
+// Creates a file that must not exist yet, never through a link. With
+// `permissions` of 0 or more the file gets exactly those bits; otherwise the
+// usual ones.
+bool tryCreateNewFile(std::string_view path, int permissions, FileHandle& file);
+
+// The host path of the file a path leads to: for a link, the file at the end
+// of it (a full path); otherwise the path as hostPath gives it.
+std::string finalFilePath(std::string_view path);
+// The permission bits of the file a path leads to, or -1 when there is none.
+int filePermissions(std::string_view path);
+// The DOS code of a host error number.
+int dosCodeOfHostError(int hostError);
 
 // For tests: every write after the next `bytes` bytes fails as on a full disk.
 // A negative value turns the failure off.

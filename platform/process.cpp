@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +13,18 @@
 namespace {
 std::vector<std::string> arguments;
 bool ending = false;
+bool cleanedUp = false;
+void (*exitCleanup)() = nullptr;
+void (*volatile signalCleanup)() = nullptr;
+
+// Only calls that are safe in a signal handler: the terminal's settings, the
+// registered clean-up, and the signal again with its default action.
+void onEndingSignal(int signal) {
+    restoreTerminal();
+    if (void (*cleanup)() = signalCleanup) cleanup();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 } // namespace
 
 void setCommandLine(int argc, char** argv) {
@@ -33,8 +46,22 @@ void releaseBlock(uint8_t*& block) {
     block = nullptr;
 }
 
+void setExitCleanup(void (*atExit)(), void (*inSignal)()) {
+    exitCleanup = atExit;
+    signalCleanup = inSignal;
+}
+
+void installSignalHandlers() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onEndingSignal);
+}
+
 void endProgram(int code) {
-    // A failure while ending (the screenshot, say) must not loop back here.
+    // A failure while ending (the clean-up or the screenshot) must not loop
+    // back here.
+    if (!cleanedUp) {
+        cleanedUp = true;
+        if (exitCleanup) exitCleanup();
+    }
     if (!ending) {
         ending = true;
         if (const char* shot = std::getenv("TILVANE_SCREENSHOT"); shot && *shot)
@@ -48,6 +75,7 @@ void endProgram(int code) {
 void runtimeError(int code) {
     char line[32];
     std::snprintf(line, sizeof line, "Runtime error %03d", code);
+    endHalfWrittenLine();
     writeLine(line);
     endProgram(code);
 }

@@ -15,9 +15,21 @@ std::string commandArgument(int n);
 uint8_t* allocateBlock(size_t size);
 void releaseBlock(uint8_t*& block);
 
-// Ends the program: writes the headless screenshot if one is wanted, puts the
-// terminal back and exits with the code.
+// Ends the program: runs the clean-up of the way out, writes the headless
+// screenshot if one is wanted, puts the terminal back and exits with the code.
 [[noreturn]] void endProgram(int code);
-// "Runtime error " and the code in three digits on the console, then ends the
-// program with the code as exit status.
+// "Runtime error " and the code in three digits on a console line of its own
+// (a half-written line is ended first), then ends the program with the code
+// as exit status.
 [[noreturn]] void runtimeError(int code);
+
+// The clean-up of every way out of the program. `atExit` runs once in
+// endProgram, and so after every runtime error; a failure inside it must not
+// end in runtimeError, and endProgram never runs it twice. `inSignal` runs in
+// the handlers of SIGINT, SIGTERM and SIGHUP and may only make calls that are
+// safe in a signal handler. Either may be null.
+void setExitCleanup(void (*atExit)(), void (*inSignal)());
+// SIGINT, SIGTERM and SIGHUP end the program at once, as the DOS break key
+// did: nothing is stored, the clean-up of the way out runs, the terminal is
+// put back and the signal ends the process.
+void installSignalHandlers();

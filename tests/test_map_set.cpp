@@ -138,7 +138,7 @@ class MapSetTest : public ::testing::Test {
             std::filesystem::remove(entry.path());
         forgetLevels();
         writeGameFiles();
-        readMapSet();
+        readMapSet(showReadingProgress);
     }
 
     std::string gameFile(const char* name) const { return readFile(game.file(name)); }
@@ -245,8 +245,10 @@ TEST_F(MapSetTest, WritingGivesTheExactLayoutAndReadsBack) {
     const ExpectedSet expected = writtenLayout(spec, blocks, names);
 
     testing::internal::CaptureStdout();
-    writeMapSet();
+    const SaveOutcome outcome = writeMapSetFromSwapSpace();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(21, '.'));
+    EXPECT_EQ(outcome.failedStep, SaveStep::none);
+    EXPECT_TRUE(outcome.committed);
 
     const std::string head = gameFile(headName);
     EXPECT_EQ(head.size(), 86u);
@@ -256,13 +258,14 @@ TEST_F(MapSetTest, WritingGivesTheExactLayoutAndReadsBack) {
     // Level 1: block 0 at byte 8, its header behind its three blocks.
     EXPECT_EQ(expected.map.substr(8, blocks[0][0].size()), blocks[0][0]);
     EXPECT_EQ(folderEntries(game.path), (std::vector<std::string>{mapName, headName}));
-    EXPECT_TRUE(folderEntries(drive.path + "/virodor.dir").empty());
+    // The writer deletes no swap file: a save that fails must still find them.
+    for (int n = 1; n <= 21; ++n) EXPECT_TRUE(fileExists(swapPath(n))) << n;
     for (const LevelRecord& record : levels)
         for (const PlaneBlock& block : record.planes) EXPECT_EQ(block.data, nullptr);
 
     // The written set reads back to the same levels.
     forgetLevels();
-    readMapSet();
+    readMapSet(showReadingProgress);
     for (int n = 1; n <= 21; ++n) {
         SCOPED_TRACE(n);
         loadLevel(n);
@@ -281,45 +284,93 @@ TEST_F(MapSetTest, FullDiskLeavesBothGameFilesAsTheyWere) {
         total += 42 + static_cast<long>(level.blocks[0].size() + level.blocks[1].size() +
                                         level.blocks[2].size());
     total += 8;
-    for (long budget : {0L, 1L, 2L, 9L, 10L, 200L, 3000L, total / 2, total - 5, total - 1}) {
+    // The record follows the two files: budgets past them fail it.
+    for (long budget :
+         {0L, 1L, 2L, 9L, 10L, 200L, 3000L, total / 2, total - 5, total - 1, total, total + 20}) {
         SCOPED_TRACE(budget);
         parkSet();
-        EXPECT_EXIT(
-            {
-                consoleToStandardError();
-                failWritesAfter(budget);
-                writeMapSet();
-            },
-            ::testing::ExitedWithCode(101), "Runtime error 101");
+        testing::internal::CaptureStdout();
+        failWritesAfter(budget);
+        const SaveOutcome outcome = writeMapSetFromSwapSpace();
+        failWritesAfter(-1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(outcome.failedStep, SaveStep::writeFile);
+        EXPECT_EQ(outcome.dosCode, 101);
+        EXPECT_FALSE(outcome.committed);
+        EXPECT_FALSE(outcome.commitLeft);
+        EXPECT_EQ(saveFailureText(outcome, 1), "Not saved; your edits are kept.");
         EXPECT_EQ(gameFile(headName), head);
         EXPECT_EQ(gameFile(mapName), map);
-        // The swap files of the levels not yet written are still there.
-        int first = 1;
-        while (first <= 21 && !fileExists(swapPath(first))) ++first;
-        for (int n = first; n <= 21; ++n) EXPECT_TRUE(fileExists(swapPath(n))) << n;
+        // Nothing of the save is left, and every level is still parked.
+        EXPECT_EQ(folderEntries(game.path), (std::vector<std::string>{mapName, headName}));
+        for (int n = 1; n <= 21; ++n) EXPECT_TRUE(fileExists(swapPath(n))) << n;
     }
+    // With the space back the same parked set saves.
+    const SaveOutcome retry = writeMapSetFromSwapSpace();
+    EXPECT_EQ(retry.failedStep, SaveStep::none);
+    EXPECT_EQ(gameFile(mapName).size(), static_cast<size_t>(total - 86));
 }
 
-TEST_F(MapSetTest, LostSwapFileAbandonsTheSave) {
+TEST_F(MapSetTest, LostSwapFileIsTakenFromTheMapFile) {
     parkSet();
     const std::string head = gameFile(headName), map = gameFile(mapName);
     std::remove(swapPath(5).c_str());
-    EXPECT_EXIT(
-        {
-            consoleToStandardError();
-            writeMapSet();
-        },
-        ::testing::ExitedWithCode(2),
-        "Swap file of level 5 is missing: the map set was not saved\nRuntime error 002");
+    writeFile(swapPath(9), "changed behind the editor's back");
+    testing::internal::CaptureStdout();
+    const SaveOutcome outcome = writeMapSetFromSwapSpace();
+    const auto lost = [](int n) {
+        return "Swap file of level " + std::to_string(n) + " is missing or changed: level " +
+               std::to_string(n) + " is read again from GAMEMAPS.SOD.\n";
+    };
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(5, '.') + "\n" + lost(5) +
+                                                          std::string(4, '.') + "\n" + lost(9) +
+                                                          std::string(12, '.'));
+    EXPECT_EQ(outcome.failedStep, SaveStep::none);
+    // Nothing had been edited: the set written holds the same levels.
+    forgetLevels();
+    readMapSet(showReadingProgress);
+    for (int n : {4, 5, 9}) {
+        SCOPED_TRACE(n);
+        loadLevel(n);
+        EXPECT_TRUE(samePlane(mapPlane, roomsPlane(seed * 100 + n)));
+        storeLevel(n);
+    }
+}
+
+TEST_F(MapSetTest, ALevelThatCannotBeHadAtAllFailsTheSave) {
+    parkSet();
+    const std::string head = gameFile(headName), map = gameFile(mapName);
+    std::remove(swapPath(5).c_str());
+    std::rename(game.file(mapName).c_str(), game.file("away").c_str());
+    testing::internal::CaptureStdout();
+    const SaveOutcome outcome = writeMapSetFromSwapSpace();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ".....");
+    std::rename(game.file("away").c_str(), game.file(mapName).c_str());
+    EXPECT_EQ(outcome.failedStep, SaveStep::takeLevel);
+    EXPECT_EQ(outcome.level, 5);
+    EXPECT_EQ(outcome.dosCode, 2);
+    EXPECT_EQ(saveFailureText(outcome, 0), "Error 002 reading level 5.");
     EXPECT_EQ(gameFile(headName), head);
     EXPECT_EQ(gameFile(mapName), map);
     EXPECT_EQ(folderEntries(game.path), (std::vector<std::string>{mapName, headName}));
     for (int n = 6; n <= 21; ++n) EXPECT_TRUE(fileExists(swapPath(n))) << n;
 }
 
-TEST_F(MapSetTest, LostSwapFileStopsTheLoad) {
+TEST_F(MapSetTest, LostSwapFileIsLoadedFromTheMapFile) {
     parkSet();
     std::remove(swapPath(3).c_str());
+    EXPECT_FALSE(loadLevel(3));
+    EXPECT_TRUE(samePlane(mapPlane, roomsPlane(seed * 100 + 3)));
+    EXPECT_TRUE(samePlane(objectPlane, roomsPlane(seed * 100 + 3, true)));
+    storeLevel(3);
+    EXPECT_TRUE(loadLevel(3));
+    storeLevel(3);
+}
+
+TEST_F(MapSetTest, LostSwapFileStopsTheLoadWhenTheMapFileIsGoneToo) {
+    parkSet();
+    std::remove(swapPath(3).c_str());
+    std::remove(game.file(mapName).c_str());
     EXPECT_EXIT(
         {
             consoleToStandardError();
@@ -361,7 +412,7 @@ TEST_F(MapSetTest, GameFilesThatCannotBeOpened) {
         EXPECT_EXIT(
             {
                 consoleToStandardError();
-                readMapSet();
+                readMapSet(showReadingProgress);
             },
             ::testing::ExitedWithCode(1), c.message);
         EXPECT_FALSE(fileExists(swapPath(1)));
@@ -400,7 +451,7 @@ TEST_F(MapSetTest, ShortReadsAreFatal) {
         EXPECT_EXIT(
             {
                 consoleToStandardError();
-                readMapSet();
+                readMapSet(showReadingProgress);
             },
             ::testing::ExitedWithCode(100), "Runtime error 100");
         // The levels read before it stay parked.

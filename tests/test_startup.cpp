@@ -160,15 +160,14 @@ TEST(Startup, ExistingSwapFolderIsRefusedWithTheExplanation) {
 TEST(Startup, DriveLettersMapOntoFolders) {
     TempFolder game, drive;
     makeSodFolder(game);
-    // D names a folder of its own; the swap folder is made there, for the owner only.
+    // D names a folder of its own; the swap folder is made there (for the
+    // owner only: SwapSpace.TheSwapFolderIsItsOwnersWithItsRecordBeside).
     RunResult run = runTilvane(game.path, "key d\n", {}, {"TILVANE_DRIVE_D=" + drive.path});
-    // The empty head file then ends the run with a short read.
+    // The empty head file then ends the run with a short read, which takes
+    // the swap folder and its owner record away with it.
     EXPECT_EQ(run.exitCode, 100);
-    EXPECT_NE(run.output.find("Runtime error 100"), std::string::npos);
-    auto status = std::filesystem::status(drive.file("virodor.dir"));
-    EXPECT_EQ(status.type(), std::filesystem::file_type::directory);
-    EXPECT_EQ(status.permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+    EXPECT_NE(run.output.find(drivePrompt + "d\n\nRuntime error 100"), std::string::npos);
+    EXPECT_TRUE(folderEntries(drive.path).empty());
 }
 
 } // namespace

@@ -49,6 +49,18 @@ TEST_F(SwapSpace, PromptKeepsTheLetterAsTyped) {
     EXPECT_TRUE(std::filesystem::is_directory(swapFolder()));
 }
 
+TEST_F(SwapSpace, TheSwapFolderIsItsOwnersWithItsRecordBeside) {
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(swapFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
+    // The record lies beside the folder, not in it.
+    EXPECT_EQ(fs::symlink_status(drive.file("virodor.own")).type(), fs::file_type::regular);
+    EXPECT_TRUE(folderEntries(swapFolder()).empty());
+    testing::internal::CaptureStdout();
+    purgeSwapSpace(true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(folderEntries(drive.path).empty());
+}
+
 TEST_F(SwapSpace, ParkedLevelsComeBackWhole) {
     giveBlocks(2, "level two ");
     const std::string expected = blocksOf(2);
@@ -92,17 +104,15 @@ TEST_F(SwapSpace, PurgeWithoutSaveDeletesWhatIsLeftAndTheFolder) {
         giveBlocks(level, "x");
         writeSwapFile(level);
     }
-    saveChoice = 'N';
     testing::internal::CaptureStdout();
-    purgeSwapSpace();
+    purgeSwapSpace(false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Purging swap space ...");
     EXPECT_FALSE(fileExists(swapFolder()));
 }
 
 TEST_F(SwapSpace, PurgeAfterSaveOnlyRemovesTheFolder) {
-    saveChoice = 'Y';
     testing::internal::CaptureStdout();
-    purgeSwapSpace();
+    purgeSwapSpace(true);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(fileExists(swapFolder()));
 }

@@ -782,7 +782,15 @@ int main(int argc, char** argv) {
             closeFile(file);
     }
     writeText("Writing map file ");
-    writeMapSet();
+    const MapSetSource source{
+        [](int level, int& dosCode) { return takeParkedLevel(level, dosCode, nullptr); },
+        returnParkedLevel, [](int) { writeText("."); }};
+    const SaveOutcome outcome = writeMapSet(source);
+    if (outcome.failedStep != SaveStep::none) {
+        std::fprintf(stderr, "\nmake_sample: %s\n", saveFailureText(outcome, 0).c_str());
+        return 1;
+    }
+    for (int number = 1; number <= levelCount; ++number) deleteFile(swapFileName(number));
     removeDirectory(swapDir);
     rmdir(drive);
     writeLine("");

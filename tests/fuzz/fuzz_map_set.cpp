@@ -85,11 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeHostFile("maphead.sod", head);
     writeHostFile("gamemaps.sod", map);
 
-    readMapSet();
+    readMapSet(nullptr);
     for (int n = 1; n <= levelCount; ++n) {
         loadLevel(n);
         storeLevel(n);
     }
-    writeMapSet();
+    writeMapSet({[](int level, int& dosCode) { return takeParkedLevel(level, dosCode, nullptr); },
+                 returnParkedLevel, nullptr});
     return 0;
 }

@@ -91,8 +91,8 @@ int importFloor(const std::string& path, const std::string& levelWord) {
     case PlainRead::notRegularFile: return problem(path + " is not a file");
     case PlainRead::tooShort: return problem(path + " is shorter than a floor file (16384 bytes)");
     }
-    // The game-folder lock belongs here, before the set is read, so that no
-    // editor can save between this read and the write (see set_save.h).
+    // The folder is locked before the set is read, so that no editor can
+    // save between this read and the write.
     if (!openGameFolder(GameFolderUse::rewriting)) return exitProblem;
     int level;
     if (int status = levelArgument(levelWord, level)) return status;
@@ -109,8 +109,7 @@ int importFloor(const std::string& path, const std::string& levelWord) {
     releaseBlock(record.planes[1].data);
     record.planes[0] = compressPlane(mapPlane);
     record.planes[1] = compressPlane(objectPlane);
-    saveMapSetInMemory();
-    return exitSuccess;
+    return saveMapSetInMemory() ? exitSuccess : exitProblem;
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "gamedata/map_set_loader.h"
 #include "gamedata/map_set_search.h"
 #include "gamedata/plane_codecs.h"
+#include "gamedata/save_commit.h"
 #include "levelstore/level_store.h"
 #include "platform/files.h"
+#include "platform/ownership.h"
 #include "platform/streams.h"
 
 namespace {
@@ -28,9 +30,47 @@ bool canOpen(const std::string& dosPath, bool forWriting) {
     return true;
 }
 
+// A set about to be rewritten is the folder's alone: no editor may save into
+// it meanwhile, and a save an editor left unfinished is finished first.
+bool takeFolderForRewriting() {
+    if (!lockGameFolder()) {
+        writeErrorLine("Another Tilvane is editing the map set in this folder.");
+        return false;
+    }
+    const CommitRecovery recovery = finishInterruptedSave();
+    if (recovery.finished)
+        writeErrorLine("The interrupted save was finished: the new map set is in place.");
+    if (recovery.dosCode != 0 && commitRecordInPlace()) {
+        writeErrorLine("The interrupted save of the map set could not be finished (error " +
+                       std::to_string(recovery.dosCode) + " on " + recovery.failedFile + ").");
+        return false;
+    }
+    return true;
+}
+
+// Reads the set without the lock, so that it works while an editor is open.
+// An editor's save puts the new files in place one rename after the other
+// while its commit record stands, so the set counts as read only when no
+// record stood before or after the reading and neither file was replaced in
+// between; otherwise it is read again. False when a record stays.
+bool loadSetBesideAnEditor(MapSetLoad& load) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (commitRecordInPlace()) return false;
+        const FileIdentity head = fileIdentity(".\\" + gameHeadFileName);
+        const FileIdentity map = fileIdentity(".\\" + gameMapFileName);
+        load = loadMapSetIntoMemory();
+        if (load != MapSetLoad::loaded ||
+            (!commitRecordInPlace() && head == fileIdentity(".\\" + gameHeadFileName) &&
+             map == fileIdentity(".\\" + gameMapFileName)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool openGameFolder(GameFolderUse use) {
+    if (use == GameFolderUse::rewriting && !takeFolderForRewriting()) return false;
     const MapSetSearch search = searchMapSet(found);
     if (search != MapSetSearch::found) {
         for (const std::string& line : refusalLines(search, found)) writeErrorLine(line);
@@ -56,11 +96,20 @@ bool openGameFolder(GameFolderUse use) {
         loadElementTables(found.variant->mapElementFile, found.variant->objectElementFile);
     }
 
-    switch (loadMapSetIntoMemory()) {
+    MapSetLoad load = MapSetLoad::loaded;
+    if (use == GameFolderUse::rewriting) {
+        load = loadMapSetIntoMemory();
+    } else if (!loadSetBesideAnEditor(load)) {
+        writeErrorLine("A save of the map set is not finished in this folder: start tilvane here "
+                       "once to finish it.");
+        return false;
+    }
+    switch (load) {
     case MapSetLoad::headNotOpened:
         writeErrorLine("Error opening " + gameHeadFileName);
         return false;
     case MapSetLoad::mapNotOpened: writeErrorLine("Error opening " + gameMapFileName); return false;
+
     case MapSetLoad::loaded: break;
     }
     return true;

@@ -1,21 +1,24 @@
-// The map set in memory written back through the editor's own map set writer.
-// The writer takes each level "back from its swap file"; a level whose
-// blocks are held in memory is taken as it is, with no swap file and no swap
-// folder, so every level is marked so.
-//
-// This is where the one-step save and the game-folder lock of the editor
-// come in once they are there: the save gets the levels' blocks through a
-// callback instead, and the folder is locked while it runs.
+// The map set in memory written back through the editor's one-step save: the
+// writer takes each level's blocks straight from the level directory, so no
+// swap folder is made.
 
 #include "set_save.h"
 
 #include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
-#include "platform/console.h"
+#include "platform/streams.h"
 
-void saveMapSetInMemory() {
-    for (int level = 1; level <= levelCount; ++level) levels[level].heldInMemory = true;
-    writeText("Writing map file ");
-    writeMapSet();
-    writeLine("");
+namespace {
+
+const LevelRecord* levelInMemory(int level, int&) {
+    return &levels[level];
+}
+
+} // namespace
+
+bool saveMapSetInMemory() {
+    const SaveOutcome outcome = writeMapSet({levelInMemory, nullptr, nullptr});
+    if (outcome.failedStep == SaveStep::none) return true;
+    writeError(saveFailureText(outcome, 0) + " " + saveFailureText(outcome, 1) + "\n");
+    return outcome.committed;
 }

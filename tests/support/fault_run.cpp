@@ -1,0 +1,86 @@
+// Runs of the real program with the fault shim.
+
+#include "support/fault_run.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+FaultRun startFaultRun(const std::string& folder, const std::string& drive,
+                       const std::string& script, const FaultPlan& plan,
+                       const std::string& tracePath, unsigned limitSeconds) {
+    static TempFolder work; // scripts and console output of the runs
+    static int runNumber = 0;
+    FaultRun run;
+    const std::string base = work.file("run" + std::to_string(++runNumber));
+    run.scriptPath = base + ".txt";
+    run.outputPath = base + ".out";
+    writeFile(run.scriptPath, script);
+    const std::string& scriptPath = run.scriptPath;
+    run.pid = fork();
+    if (run.pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setenv("TILVANE_INPUT", scriptPath.c_str(), 1);
+        setenv("TILVANE_DRIVE_X", drive.c_str(), 1);
+        unsetenv("TILVANE_SCREENSHOT");
+        unsetenv("TILVANE_DRIVE_C");
+        unsetenv("TILVANE_DRIVE_D");
+        setenv("LD_PRELOAD", TILVANE_FAULT_SHIM, 1);
+        setenv("TILVANE_FAULT", plan.kind.c_str(), 1);
+        setenv("TILVANE_FAULT_AT", std::to_string(plan.at).c_str(), 1);
+        setenv("TILVANE_FAULT_ONLY", plan.only.c_str(), 1);
+        setenv("TILVANE_FAULT_TIMES", std::to_string(plan.times).c_str(), 1);
+        setenv("TILVANE_FAULT_TRACE", tracePath.c_str(), 1);
+        int out = open(run.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int devNull = open("/dev/null", O_RDONLY);
+        if (out < 0 || devNull < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || dup2(devNull, 0) < 0)
+            _exit(126);
+        // The timer outlives exec: a run that hangs gets SIGALRM.
+        alarm(limitSeconds);
+        execl(TILVANE_BINARY, TILVANE_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return run;
+}
+
+bool waitStopped(const FaultRun& run) {
+    int status = 0;
+    return waitpid(run.pid, &status, WUNTRACED) == run.pid && WIFSTOPPED(status);
+}
+
+RunResult finishFaultRun(FaultRun& run) {
+    int status = 0;
+    while (waitpid(run.pid, &status, 0) != run.pid) {}
+    run.pid = -1;
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.output = readFile(run.outputPath);
+    std::remove(run.outputPath.c_str());
+    std::remove(run.scriptPath.c_str());
+    return result;
+}
+
+RunResult runWithFault(const std::string& folder, const std::string& drive,
+                       const std::string& script, const FaultPlan& plan,
+                       const std::string& tracePath) {
+    FaultRun run = startFaultRun(folder, drive, script, plan, tracePath);
+    return finishFaultRun(run);
+}
+
+std::vector<FileOperation> readTrace(const std::string& tracePath) {
+    std::vector<FileOperation> operations;
+    std::istringstream lines(readFile(tracePath));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        long number;
+        FileOperation operation;
+        fields >> number >> operation.name;
+        std::getline(fields >> std::ws, operation.path);
+        operations.push_back(operation);
+    }
+    return operations;
+}

@@ -1,0 +1,53 @@
+// Runs of the real tilvane with the fault shim (support/fault_shim.c) loaded:
+// the Nth file operation fails, stops or kills the process, or every
+// operation is only written down. Each run has a time limit, so a hang ends
+// as a failure of its own and never holds the tests up.
+
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#include "support/harness.h"
+
+// What the shim does; an empty kind only counts.
+struct FaultPlan {
+    std::string kind; // "enospc", "eio", "short", "kill", "stop", or ""
+    long at;          // the operation, from 1
+    std::string only; // counts only operations of this name for `at` ("rename")
+    int times;        // how many operations in a row the fault hits
+    FaultPlan(std::string kind = "", long at = 0, std::string only = "", int times = 1)
+        : kind(std::move(kind)), at(at), only(std::move(only)), times(times) {}
+};
+
+// The exit code of a run that went past its time limit.
+constexpr int hangExitCode = 128 + 14; // SIGALRM
+
+struct FaultRun {
+    pid_t pid = -1;
+    std::string scriptPath, outputPath;
+};
+
+// Starts tilvane in `folder` with `script` as its input script and `drive`
+// as drive X; `tracePath`, when not empty, gets the shim's list of the
+// operations. The run is killed after `limitSeconds`.
+FaultRun startFaultRun(const std::string& folder, const std::string& drive,
+                       const std::string& script, const FaultPlan& plan,
+                       const std::string& tracePath = "", unsigned limitSeconds = 60);
+// Waits until the run has stopped at a "stop" fault; false when it ended.
+bool waitStopped(const FaultRun& run);
+// Waits for the end of the run: its exit code (128 + the signal for a killed
+// run) and its console output.
+RunResult finishFaultRun(FaultRun& run);
+RunResult runWithFault(const std::string& folder, const std::string& drive,
+                       const std::string& script, const FaultPlan& plan,
+                       const std::string& tracePath = "");
+
+// One operation of a trace: its name ("open", "create", "read", "write",
+// "rename", ...) and its path.
+struct FileOperation {
+    std::string name, path;
+};
+std::vector<FileOperation> readTrace(const std::string& tracePath);
