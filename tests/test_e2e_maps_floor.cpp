@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
+#include "support/fault_run.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 #include "support/maps_run.h"
@@ -232,6 +234,58 @@ TEST(Floor, RefusedImportsLeaveTheGameFilesAsTheyWere) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("; the map set was not written\n"), std::string::npos) << run.err;
     EXPECT_EQ(game.map(), cut);
+    EXPECT_EQ(folderEntries(game.folder.path), entries);
+}
+
+// The companion and a running editor: while the editor has the folder, an
+// import is refused and the read-only commands go on working; a save the
+// editor left unfinished (killed between its renames) makes the read-only
+// commands refuse, and the import finishes it before it writes.
+TEST(Floor, ImportTakesTheFolderFromNoEditorAndFinishesItsSave) {
+    FloorFolder game;
+    TempFolder out, drive;
+    const std::string floor = out.file("level two.flr");
+    ASSERT_EQ(runMaps(game.folder.path, {"floor", "export", "2", floor}).exitCode, 0);
+    const std::string head = game.head(), map = game.map();
+    const std::vector<ReadLevel> before = readSet(head, map);
+    const auto entries = folderEntries(game.folder.path);
+
+    // An editor stopped as it makes its swap folder holds the folder's lock.
+    FaultRun editor =
+        startFaultRun(game.folder.path, drive.path, "key x\nkey q\nkey n\n", {"stop", 1, "mkdir"});
+    ASSERT_TRUE(waitStopped(editor));
+    ToolRun run = runMaps(game.folder.path, {"floor", "import", floor, "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Another Tilvane is editing the map set in this folder.\n");
+    EXPECT_EQ(game.head(), head);
+    EXPECT_EQ(game.map(), map);
+    EXPECT_EQ(runMaps(game.folder.path, {"info"}).exitCode, 0);
+    kill(editor.pid, SIGCONT);
+    EXPECT_EQ(finishFaultRun(editor).exitCode, 0);
+
+    // An editor killed as it puts its first new file in place (its second
+    // rename, after the commit record's own) leaves the record behind.
+    const std::string clearAndSave = "key x\nkey c\nkey q\nkey y\n";
+    RunResult killed =
+        runWithFault(game.folder.path, drive.path, clearAndSave, {"kill", 2, "rename"});
+    ASSERT_EQ(killed.exitCode, 128 + SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(game.folder.file("COMMIT.$$$")));
+    for (const char* command : {"info", "verify"}) {
+        SCOPED_TRACE(command);
+        run = runMaps(game.folder.path, {command});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "A save of the map set is not finished in this folder: start tilvane "
+                           "here once to finish it.\n");
+    }
+
+    run = runMaps(game.folder.path, {"floor", "import", floor, "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "The interrupted save was finished: the new map set is in place.\n");
+    const std::vector<ReadLevel> after = readSet(game.head(), game.map());
+    EXPECT_EQ(floorBytes(after[2]), readFile(floor));
+    // Level 1 as the killed editor's save has it: cleared.
+    EXPECT_NE(after[0].blocks[0], before[0].blocks[0]);
+    EXPECT_EQ(after[0].blocks[2], before[0].blocks[2]);
     EXPECT_EQ(folderEntries(game.folder.path), entries);
 }
 
