@@ -7,43 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "gamedata/block_check.h"
 #include "gamedata/map_set.h"
 #include "gamedata/map_set_loader.h"
 #include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
-
-namespace {
-
-void writeHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<long>(bytes.size()));
-}
-
-void enterScratchFolder() {
-    static bool entered = false;
-    if (entered) return;
-    entered = true;
-    const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    static std::string folder = std::string(shm) + "/tilvane-fuzz-XXXXXX";
-    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    gameHeadFileName = "maphead.sod";
-    gameMapFileName = "GAMEMAPS.SOD";
-}
-
-} // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enterScratchFolder();
+    gameHeadFileName = "maphead.sod";
+    gameMapFileName = "GAMEMAPS.SOD";
     const std::string input(reinterpret_cast<const char*>(data), size);
     // The first byte says where the head file ends; the rest is the map file.
     const size_t headSize = size ? 1 + static_cast<uint8_t>(input[0]) % 90 : 0;

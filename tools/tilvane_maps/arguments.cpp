@@ -120,3 +120,19 @@ int parseNumberIn(const std::string& text, int low, int high) {
 int parseLevelNumber(const std::string& text) {
     return parseNumberIn(text, 1, levelCount);
 }
+
+bool chosenLevels(const std::vector<std::string>& words, std::vector<int>& chosen,
+                  std::string& error) {
+    chosen.clear();
+    for (const std::string& word : words) {
+        const int level = parseLevelNumber(word);
+        if (level == 0) {
+            error = "no level " + word + ": the levels are 1 to " + std::to_string(levelCount);
+            return false;
+        }
+        chosen.push_back(level);
+    }
+    if (chosen.empty())
+        for (int level = 1; level <= levelCount; ++level) chosen.push_back(level);
+    return true;
+}

@@ -44,5 +44,9 @@ int printHelp(const char* const* lines, int count);
 
 // A level number of the set (1..levelCount), or 0 when `text` is none.
 int parseLevelNumber(const std::string& text);
+// The levels `words` name, or every level when there are none; false, with
+// `error` saying which word names no level, when one names none.
+bool chosenLevels(const std::vector<std::string>& words, std::vector<int>& chosen,
+                  std::string& error);
 // A whole number from `low` to `high`, or `low - 1` when `text` is none.
 int parseNumberIn(const std::string& text, int low, int high);

@@ -133,15 +133,7 @@ int runInfo(int argc, char** argv, int first) {
 
     if (!openGameFolder(GameFolderUse::readOnly)) return exitProblem;
     std::vector<int> chosen;
-    for (const std::string& word : arguments.positionals) {
-        const int level = parseLevelNumber(word);
-        if (level == 0)
-            return badUsage(command, "no level " + word + ": the levels are 1 to " +
-                                         std::to_string(levelCount));
-        chosen.push_back(level);
-    }
-    if (chosen.empty())
-        for (int level = 1; level <= levelCount; ++level) chosen.push_back(level);
+    if (!chosenLevels(arguments.positionals, chosen, error)) return badUsage(command, error);
 
     const bool colour = !json && outputIsTerminal();
     if (!json) writeOut(headerLine());
