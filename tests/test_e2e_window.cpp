@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sys/wait.h>
 #include <thread>
@@ -118,7 +119,10 @@ bool sleeping(pid_t pid) {
     std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
     if (error) return true;
     for (const auto& task : tasks) {
-        std::string stat = readFile(task.path().string() + "/stat");
+        // A thread that ended since the folder was listed is no longer running.
+        std::ifstream file(task.path() / "stat");
+        std::string stat;
+        if (!std::getline(file, stat)) continue;
         size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 2 >= stat.size()) continue;
         char state = stat[close + 2];
