@@ -58,7 +58,8 @@ void saveCommand() {
     objectsBeforeSave = objectPlane;
     std::fill(std::begin(lostDuringSave), std::end(lostDuringSave), false);
     storeLevel(currentLevel);
-    // A swap file that could not be written has its message over the map.
+    // A swap file that could not be written, or not read back, leaves
+    // "Error writing floor file." over the map.
     bool mapCovered = levels[currentLevel].heldInMemory;
     const SaveOutcome outcome =
         writeMapSet({takeLevelQuietly, returnParkedLevel, showSaveProgress});
