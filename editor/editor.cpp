@@ -13,6 +13,7 @@
 #include "editor/mouse_edit.h"
 #include "editor/prompts.h"
 #include "editor/room_fill.h"
+#include "editor/save_command.h"
 #include "editor/statistics.h"
 #include "editor/undo_commands.h"
 #include "editor/unsaved_mark.h"
@@ -143,6 +144,7 @@ const NormalKey normalKeys[] = {
     {" ", [](uint8_t) { switchLegendCommand(); }},
     {"\x1a", [](uint8_t) { undoCommand(); }}, // Ctrl+Z
     {"\x19", [](uint8_t) { redoCommand(); }}, // Ctrl+Y
+    {"\x13", [](uint8_t) { saveCommand(); }}, // Ctrl+S
 };
 
 void dispatchKey() {
@@ -259,18 +261,6 @@ std::string lostSwapFileText(int level, int line) {
                      : "level " + n + " is read again from " + gameMapFileName + ".";
 }
 
-// The level came from the game's map file: the user is told before editing.
-void showLostSwapFile(int level) {
-    clearMapArea();
-    setColour(15);
-    outTextAt(6, 56, lostSwapFileText(level, 0));
-    outTextAt(6, 66, lostSwapFileText(level, 1));
-    outTextAt(6, 76, "Press any key to continue . . .");
-    waitForKey();
-    clearMapArea();
-    redrawMap();
-}
-
 void enterLevel() {
     mouseHide();
     const bool whole = loadLevel(currentLevel);
@@ -358,6 +348,17 @@ void exitSequence() {
 }
 
 } // namespace
+
+void showLostSwapFile(int level) {
+    clearMapArea();
+    setColour(15);
+    outTextAt(6, 56, lostSwapFileText(level, 0));
+    outTextAt(6, 66, lostSwapFileText(level, 1));
+    outTextAt(6, 76, "Press any key to continue . . .");
+    waitForKey();
+    clearMapArea();
+    redrawMap();
+}
 
 bool debugMode() {
     return upperCase(commandArgument(3)) == "DEBUG";

@@ -28,6 +28,10 @@ void showReadingProgress(int level);
 // is named on the console), one "." per level on the console.
 SaveOutcome writeMapSetFromSwapSpace();
 
+// Level n came from the game's map file, its swap file being gone or changed:
+// the map area says so and waits for a key, then the map is drawn again.
+void showLostSwapFile(int level);
+
 void clearMapArea();
 bool pointInRect(int x1, int y1, int x2, int y2, int px, int py);
 // Polls until no button is held; the last poll stays in `mouse`.

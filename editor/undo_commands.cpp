@@ -25,6 +25,8 @@ void stepHistory(bool (*step)(EditKind&), const char* done, const char* nothing)
         showEditMessage(nothing);
         return;
     }
+    // The level now differs from what a save before the step wrote.
+    markSetEdited();
     redrawMap();
     showEditMessage(std::string(done) + editKindName(kind));
 }

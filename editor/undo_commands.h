@@ -13,6 +13,7 @@ void recordEdit(EditKind kind, void (*command)());
 
 // Undo or redo of one edit, the map redrawn in the view that is on (with the
 // statistics when they are shown), and "Undo: <edit>", "Redo: <edit>",
-// "Nothing to undo" or "Nothing to redo" in the status line's place.
+// "Nothing to undo" or "Nothing to redo" in the status line's place. A step
+// that was taken marks the set unsaved, as an edit does.
 void undoCommand();
 void redoCommand();
