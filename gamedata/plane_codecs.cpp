@@ -53,9 +53,10 @@ constexpr uint16_t planeBytes = cellCount * 2;
 // two cells.
 constexpr size_t maxCompressedLength = 2 + 2 + (cellCount / 2) * (6 + 3);
 
-// Room past the end of each buffer for the last group of a step, and for
-// the marks of whole blocks of 64 words.
-constexpr size_t slack = 64;
+// Room past the end of each buffer for the last group of a step (a copy of
+// up to 255 words may pass the capacity of the RLEW words by its whole
+// count and a group), and for the marks of whole blocks of 64 words.
+constexpr size_t slack = 256 + 64;
 
 // Scratch of the two layers: the RLEW words of a block (E is at most 65535
 // bytes), and the plane's cells in stream order.
@@ -81,10 +82,6 @@ bool isCopyTag(uint8_t high) {
 
 // ---- Groups of words
 
-void storeFour(void* words, uint64_t four) {
-    std::memcpy(words, &four, sizeof four);
-}
-
 // Eight words, all read before any is written.
 void moveEight(uint16_t* to, const void* from) {
     struct Eight {
@@ -94,38 +91,56 @@ void moveEight(uint16_t* to, const void* from) {
     std::memcpy(to, &eight, sizeof eight);
 }
 
+// Moves words `first` up to `count` in groups of eight, front to back: the
+// long end of a move, out of the way of the short ones.
+[[gnu::noinline]] void moveLongEnd(uint16_t* to, const uint8_t* from, size_t first, size_t count) {
+    for (size_t i = first; i < count; i += 8) moveEight(to + i, from + 2 * i);
+}
+
 // Moves `count` words in groups of eight, front to back. The first `always`
 // words go whatever the count, which spares a branch on the many short
 // moves: up to `always` words, or 7 past the end, are written.
 template <size_t always> void moveGroups(uint16_t* to, const void* from, size_t count) {
     const auto* source = static_cast<const uint8_t*>(from);
     for (size_t i = 0; i < always; i += 8) moveEight(to + i, source + 2 * i);
-    for (uint16_t* const end = to + count; to + always < end; to += 8, source += 16)
-        moveEight(to + always, source + 2 * always);
+    if (count > always) moveLongEnd(to, source, always, count);
 }
 
-// The same for `count` words of the pattern `four` (four words, repeating).
-template <size_t always> void fillGroups(uint16_t* to, size_t count, uint64_t four) {
-    const auto fillEight = [four](uint16_t* eight) {
-        storeFour(eight, four);
-        storeFour(eight + 4, four);
-    };
-    for (size_t i = 0; i < always; i += 8) fillEight(to + i);
-    for (uint16_t* const end = to + count; to + always < end; to += 8) fillEight(to + always);
-}
-
-// The same for `count` words of one value.
-template <size_t always> void fillRun(uint16_t* to, size_t count, uint16_t value) {
+// Eight words of a repeating pattern, for fills.
 #if defined(__SSE2__)
-    const __m128i eight = _mm_set1_epi16(static_cast<short>(value));
-    const auto fillEight = [eight](uint16_t* at) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), eight);
-    };
-    for (size_t i = 0; i < always; i += 8) fillEight(to + i);
-    for (uint16_t* const end = to + count; to + always < end; to += 8) fillEight(to + always);
+using Pattern = __m128i;
+Pattern patternOf(uint64_t four) {
+    return _mm_set1_epi64x(static_cast<long long>(four));
+}
+Pattern patternOf(uint16_t one) {
+    return _mm_set1_epi16(static_cast<short>(one));
+}
+void storePattern(uint16_t* at, Pattern pattern) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pattern);
+}
 #else
-    fillGroups<always>(to, count, value * 0x0001000100010001);
+struct Pattern {
+    uint64_t low, high;
+};
+Pattern patternOf(uint64_t four) {
+    return {four, four};
+}
+Pattern patternOf(uint16_t one) {
+    return patternOf(one * uint64_t{0x0001000100010001});
+}
+void storePattern(uint16_t* at, Pattern pattern) {
+    std::memcpy(at, &pattern, sizeof pattern);
+}
 #endif
+
+[[gnu::noinline]] void fillLongEnd(uint16_t* to, Pattern pattern, size_t first, size_t count) {
+    for (size_t i = first; i < count; i += 8) storePattern(to + i, pattern);
+}
+
+// The same for `count` words of a pattern.
+template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pattern) {
+    for (size_t i = 0; i < always; i += 8) storePattern(to + i, pattern);
+    if (count > always) fillLongEnd(to, pattern, always, count);
 }
 
 // ---- The outer layer
@@ -133,7 +148,7 @@ template <size_t always> void fillRun(uint16_t* to, size_t count, uint16_t value
 // Copies `count` words from `from` to `to` word by word, so a source reaching
 // into the words being made repeats them. A word from before the start, or
 // one not produced yet (every word, when `from` >= `to`), reads 0.
-void copyWordsOneByOne(uint16_t* words, size_t to, long from, size_t count) {
+[[gnu::noinline]] void copyWordsOneByOne(uint16_t* words, size_t to, long from, size_t count) {
     if (from >= static_cast<long>(to)) {
         std::fill_n(words + to, count, 0);
         return;
@@ -147,82 +162,89 @@ void copyWordsOneByOne(uint16_t* words, size_t to, long from, size_t count) {
 // Copies `count` words to `out` from `distance` words back, word by word in
 // effect: a source that reaches into the words being made repeats them. The
 // source lies within the words produced. Writes up to 16 words past the end.
-void copyBack(uint16_t* out, size_t distance, size_t count) {
+[[gnu::always_inline]] inline void copyBack(uint16_t* out, size_t distance, size_t count) {
     const uint16_t* const source = out - distance;
-    if (distance >= 8 || count <= distance) {
+    // The source lies eight words back or more, or ends before the copy
+    // starts. Both are tested in one branch, by the signs of distance - 8
+    // and distance - count (both small), since which of the two holds
+    // follows the data, while that neither does is rare.
+    const auto negative = [](size_t difference) { return difference >> 63; };
+    if (!(negative(distance - 8) & negative(distance - count))) {
         // Every group reads words already in place.
         moveGroups<16>(out, source, count);
     } else if (distance == 1) {
-        fillGroups<16>(out, count, source[0] * 0x0001000100010001);
+        fillGroups<16>(out, count, patternOf(source[0]));
     } else if (distance == 2) {
         const uint64_t two = source[0] | static_cast<uint64_t>(source[1]) << 16;
-        fillGroups<16>(out, count, two | two << 32);
+        fillGroups<16>(out, count, patternOf(two | two << 32));
     } else {
         // The first whole number of patterns of at least 8 words goes word by
         // word; from there each group repeats words that far back.
-        const size_t period = distance * ((8 + distance - 1) / distance);
+        constexpr uint8_t periods[8] = {0, 0, 0, 9, 8, 10, 12, 14};
+        const size_t period = periods[distance];
         size_t i = 0;
         for (; i < period && i < count; ++i) out[i] = source[i];
         for (; i < count; i += 8) moveEight(out + i, out + i - period);
     }
 }
 
-// Marks of the codes that start with a copy tag, on each of the two grids a
-// code can start on (even and odd bytes): bit k % 64 of copyCodeMarks[g][k /
-// 64] tells whether the two bytes at 2k + g are a code whose high byte is a
-// copy tag, and the same bit of farCopyMarks[g] whether that code is a far
-// copy (four bytes long, where other codes with a tag are three). Codes
-// running past the end of the block have no marks.
-constexpr size_t codeMarkBlocks = 65536 / 2 / 64 + 2;
-uint64_t copyCodeMarks[2][codeMarkBlocks];
-uint64_t farCopyMarks[2][codeMarkBlocks];
+// Copies `count` words to word `to` of `words` from `distance` words back,
+// as copyWordsOneByOne does (a distance of 0, or one reaching before the
+// start, leaves the source's words outside those produced: they read 0).
+[[gnu::always_inline]] inline void copyWords(uint16_t* words, size_t to, size_t distance,
+                                             size_t count) {
+    if (distance - 1 < to)
+        copyBack(words + to, distance, count);
+    else
+        copyWordsOneByOne(words, to, static_cast<long>(to) - static_cast<long>(distance), count);
+}
+
+// Marks of the codes that start with a copy tag: bit p % 64 of
+// copyCodeMarks[p / 64] tells whether two bytes starting at byte p would be a
+// code whose high byte is a copy tag, and the same bit of farCopyMarks
+// whether they would start a far copy (four bytes long, where the other
+// codes with a tag are three). Codes reaching past the end of the block have
+// no marks.
+constexpr size_t codeMarkBlocks = 65536 / 64 + 2;
+uint64_t copyCodeMarks[codeMarkBlocks];
+uint64_t farCopyMarks[codeMarkBlocks];
+
+// The marks of the 64 byte positions from `bytes` on, which reach 65 bytes.
+void markCodeBlock(const uint8_t* bytes, size_t block) {
+    uint64_t tagBits = 0, farBits = 0;
+#if defined(__SSE2__)
+    const __m128i near = _mm_set1_epi8(static_cast<char>(nearTag));
+    const __m128i far = _mm_set1_epi8(static_cast<char>(farTag)), zero = _mm_setzero_si128();
+    for (size_t part = 0; part < 4; ++part) {
+        const uint8_t* const at = bytes + 16 * part;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i isFar = _mm_cmpeq_epi8(high, far);
+        const __m128i tags = _mm_or_si128(_mm_cmpeq_epi8(high, near), isFar);
+        const __m128i fars = _mm_andnot_si128(_mm_cmpeq_epi8(low, zero), isFar);
+        tagBits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(tags)))
+                   << (16 * part);
+        farBits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(fars)))
+                   << (16 * part);
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) {
+        tagBits |= static_cast<uint64_t>(isCopyTag(bytes[i + 1])) << i;
+        farBits |= static_cast<uint64_t>(bytes[i + 1] == farTag && bytes[i] != 0) << i;
+    }
+#endif
+    copyCodeMarks[block] = tagBits;
+    farCopyMarks[block] = farBits;
+}
 
 void markCopyCodes(const uint8_t* in, size_t length) {
-    const size_t blocks = length / 128 + 1;
     size_t block = 0;
-#if defined(__SSE2__)
-    // Sixteen codes of each grid at a time: bytes 32c up to 32c + 32.
-    const __m128i near = _mm_set1_epi16(nearTag), far = _mm_set1_epi16(farTag),
-                  lowByte = _mm_set1_epi16(0xFF), zero = _mm_setzero_si128();
-    const auto marksOf = [&](const uint8_t* bytes, __m128i& tags, __m128i& fars) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i high = _mm_srli_epi16(words, 8);
-        const __m128i isFar = _mm_cmpeq_epi16(high, far);
-        tags = _mm_or_si128(_mm_cmpeq_epi16(high, near), isFar);
-        fars = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(words, lowByte), zero), isFar);
-    };
-    for (; 128 * block + 129 <= length; ++block)
-        for (size_t grid = 0; grid < 2; ++grid) {
-            uint64_t tagBits = 0, farBits = 0;
-            for (size_t part = 0; part < 4; ++part) {
-                const uint8_t* const bytes = in + 128 * block + 32 * part + grid;
-                __m128i tags0, fars0, tags1, fars1;
-                marksOf(bytes, tags0, fars0);
-                marksOf(bytes + 16, tags1, fars1);
-                tagBits |= static_cast<uint64_t>(static_cast<uint16_t>(
-                               _mm_movemask_epi8(_mm_packs_epi16(tags0, tags1))))
-                           << (16 * part);
-                farBits |= static_cast<uint64_t>(static_cast<uint16_t>(
-                               _mm_movemask_epi8(_mm_packs_epi16(fars0, fars1))))
-                           << (16 * part);
-            }
-            copyCodeMarks[grid][block] = tagBits;
-            farCopyMarks[grid][block] = farBits;
-        }
-#endif
-    for (; block <= blocks; ++block)
-        for (size_t grid = 0; grid < 2; ++grid) {
-            uint64_t tagBits = 0, farBits = 0;
-            for (size_t i = 0; i < 64; ++i) {
-                const size_t at = 128 * block + 2 * i + grid;
-                if (at + 1 >= length) break;
-                const uint64_t bit = uint64_t{1} << i;
-                if (isCopyTag(in[at + 1])) tagBits |= bit;
-                if (in[at + 1] == farTag && in[at] != 0) farBits |= bit;
-            }
-            copyCodeMarks[grid][block] = tagBits;
-            farCopyMarks[grid][block] = farBits;
-        }
+    for (; 64 * block + 65 <= length; ++block) markCodeBlock(in + 64 * block, block);
+    // The rest, followed by zeros: a code reaching past the end has no mark.
+    uint8_t rest[65] = {};
+    std::memcpy(rest, in + 64 * block, length - 64 * block);
+    markCodeBlock(rest, block);
+    copyCodeMarks[block + 1] = farCopyMarks[block + 1] = 0;
 }
 
 // The Carmack layer of a block as words, at most `capacity` of them; gives
@@ -233,80 +255,55 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
     uint16_t* const out = rlewWords;
     size_t at = 2, produced = 0;
 
-    // The codes with a copy tag are found from their marks, a block of 64
-    // codes of the current grid at a time; the literal words before each go
-    // to the output as one move. The byte position `at` is 2 * code + grid.
-    // A step goes on only while every byte it may read (a move of literals
-    // reads up to 15 bytes past them, a code 4 bytes) lies in the block and
-    // its literals fit the capacity; a copy is cut to the capacity left.
+    // The codes with a copy tag are found from their marks, 64 bytes of the
+    // block at a time; the literal words before each go to the output as one
+    // move. A step goes on only while every byte it may read (a move of
+    // literals reads up to 15 bytes past them, a code 4 bytes) lies in the
+    // block. Its words may run past the capacity, into the slack: the count
+    // produced is cut back to the capacity at the end, which leaves what the
+    // capacity holds as it would be with every copy cut.
     if constexpr (hostIsLittleEndian) {
         if (length >= 20 && capacity > 0) {
             markCopyCodes(in, length);
-            size_t grid = 0, code = 1, markBlock = 0;
-            uint64_t tags[2] = {copyCodeMarks[0][0], copyCodeMarks[1][0]};
-            uint64_t fars[2] = {farCopyMarks[0][0], farCopyMarks[1][0]};
-            const auto loadMarks = [&] {
-                markBlock = code / 64;
-                tags[0] = copyCodeMarks[0][markBlock];
-                tags[1] = copyCodeMarks[1][markBlock];
-                fars[0] = farCopyMarks[0][markBlock];
-                fars[1] = farCopyMarks[1][markBlock];
-            };
-            uint16_t* made = out;
-            uint16_t* const full = out + capacity;
-            while (made != full) {
-                const size_t from = 2 * code + grid;
-                const uint64_t ahead = tags[grid] & (~uint64_t{0} << (code % 64));
+            const size_t lastWhere = length - 18;
+            size_t base = 0; // the byte of bit 0 of the marks at hand
+            uint64_t tags = copyCodeMarks[0], fars = farCopyMarks[0];
+            while (produced < capacity) {
+                // The codes from `at` on start at every other byte until a tag.
+                const uint64_t ahead = (tags >> (at - base)) & 0x5555555555555555;
                 if (ahead == 0) {
-                    // Only literals up to the end of this block of codes.
-                    const size_t literals = 64 - code % 64;
-                    if (from + 2 * literals + 18 > length ||
-                        literals > static_cast<size_t>(full - made))
-                        break;
-                    moveGroups<8>(made, in + from, literals);
-                    made += literals;
-                    code += literals;
-                    loadMarks();
-                    continue;
-                }
-                const size_t tagged = markBlock * 64 + static_cast<size_t>(std::countr_zero(ahead));
-                const size_t where = 2 * tagged + grid, literals = tagged - code;
-                if (where + 18 > length || literals > static_cast<size_t>(full - made)) break;
-                moveGroups<8>(made, in + from, literals);
-                made += literals;
-                const bool far = fars[grid] >> (tagged % 64) & 1;
-                const size_t count = in[where];
-                if (count == 0) {
-                    if (made == full) {
-                        code = tagged;
-                        break;
+                    // Only literals up to the end of these marks.
+                    const size_t literals = (base + 65 - at) / 2;
+                    if (at + 2 * literals > lastWhere) break;
+                    moveGroups<8>(out + produced, in + at, literals);
+                    produced += literals;
+                    at += 2 * literals;
+                } else {
+                    const size_t skip = static_cast<size_t>(std::countr_zero(ahead));
+                    const size_t where = at + skip;
+                    if (where > lastWhere) break;
+                    moveGroups<8>(out + produced, in + at, skip / 2);
+                    produced += skip / 2;
+                    const size_t far = fars >> (where - base) & 1;
+                    const size_t count = in[where];
+                    if (count == 0) {
+                        out[produced++] = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
+                    } else {
+                        // A far copy of words not produced yet wraps to a huge distance.
+                        const size_t distance =
+                            far ? produced - (in[where + 2] | in[where + 3] << 8) : in[where + 2];
+                        copyWords(out, produced, distance, count);
+                        produced += count;
                     }
-                    *made++ = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
-                } else {
-                    const size_t sofar = static_cast<size_t>(made - out);
-                    // A far copy of words not produced yet wraps to a huge distance.
-                    const size_t distance =
-                        far ? sofar - (in[where + 2] | in[where + 3] << 8) : in[where + 2];
-                    const size_t words = std::min(count, static_cast<size_t>(full - made));
-                    if (distance - 1 < sofar)
-                        copyBack(made, distance, words);
-                    else
-                        copyWordsOneByOne(out, sofar,
-                                          static_cast<long>(sofar) - static_cast<long>(distance),
-                                          words);
-                    made += words;
+                    at = where + 3 + far;
                 }
-                // Three bytes move the next code to the other grid, four keep it.
-                if (far) {
-                    code = tagged + 2;
-                } else {
-                    code = tagged + 1 + grid;
-                    grid ^= 1;
+                if (at - base >= 64) {
+                    base = at / 64 * 64;
+                    tags = copyCodeMarks[base / 64];
+                    fars = farCopyMarks[base / 64];
                 }
-                if (code / 64 != markBlock) loadMarks();
             }
-            at = 2 * code + grid;
-            produced = static_cast<size_t>(made - out);
+            produced = std::min(produced, capacity);
         }
     }
 
@@ -324,17 +321,17 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
             at += 3;
             continue;
         }
-        long from;
+        size_t distance;
         if (high == nearTag) {
-            from = static_cast<long>(produced) - in[at + 2];
+            distance = in[at + 2];
             at += 3;
         } else {
             if (at + 4 > length) break;
-            from = wordAt(in, at + 2);
+            distance = produced - wordAt(in, at + 2);
             at += 4;
         }
         const size_t words = std::min<size_t>(low, capacity - produced);
-        copyWordsOneByOne(out, produced, from, words);
+        copyWords(out, produced, distance, words);
         produced += words;
     }
     return produced;
@@ -385,9 +382,7 @@ void expandRlewWords(size_t words) {
     const size_t end = std::max<size_t>(words, 1); // word 0, the plane's byte length, is not needed
     const size_t blocks = (end + 63) / 64;
     markRunTags(end);
-    const uint16_t* from = rlewWords + 1; // the first word not taken yet
     const uint16_t* const lastWord = rlewWords + end;
-    uint16_t* out = streamCells; // the first cell not written yet
     uint16_t* const lastCell = streamCells + cellCount;
 
     // The run tags are taken from their marks, a block of 64 words at a time,
@@ -396,42 +391,38 @@ void expandRlewWords(size_t words) {
     // rest is left to the word by word loop below.
     const uint64_t* markBlock = runTagMarks;
     const uint64_t* const lastMarkBlock = runTagMarks + blocks;
-    const uint16_t* blockWords = rlewWords;         // the word of the lowest mark
+    size_t blockStart = 0;                          // the word of the lowest mark
     uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `from` on
+    size_t word = 1, cell = 0;
     for (;;) {
         while (marks == 0) {
             if (++markBlock == lastMarkBlock) {
                 // No tag left: literals up to the last word, or the last cell.
-                const size_t literals = std::min(lastWord - from, lastCell - out);
-                moveGroups<0>(out, from, literals);
-                std::fill(out + literals, lastCell, 0);
+                const size_t literals = std::min(end - word, cellCount - cell);
+                moveGroups<0>(streamCells + cell, rlewWords + word, literals);
+                std::fill(streamCells + cell + literals, lastCell, 0);
                 return;
             }
-            blockWords += 64;
-            marks = *markBlock;
+            blockStart += 64;
+            // The last triple may have taken the first words of this block.
+            marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
         }
         const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
-        const uint16_t* const tag = blockWords + bit;
-        if (lastWord - tag < 3) break;
-        const size_t literals = static_cast<size_t>(tag - from), count = tag[1];
-        if (static_cast<size_t>(lastCell - out) < literals + count) break;
-        moveGroups<8>(out, from, literals);
-        out += literals;
-        fillRun<32>(out, count, tag[2]);
-        out += count;
-        from = tag + 3;
+        const size_t tag = blockStart + bit;
+        if (tag + 3 > end) break;
+        const size_t literals = tag - word, count = rlewWords[tag + 1];
+        const size_t runStart = cell + literals, runEnd = runStart + count;
+        if (runEnd > cellCount) break;
+        moveGroups<8>(streamCells + cell, rlewWords + word, literals);
+        fillGroups<32>(streamCells + runStart, count, patternOf(rlewWords[tag + 2]));
+        cell = runEnd;
+        word = tag + 3;
         // The tag and its count and value are taken; a count or value equal
         // to the tag is no tag.
-        if (bit < 61) {
-            marks &= ~uint64_t{7} << bit;
-        } else {
-            const size_t next = static_cast<size_t>(from - rlewWords);
-            if (next / 64 == blocks) break;
-            markBlock = runTagMarks + next / 64;
-            blockWords = rlewWords + next / 64 * 64;
-            marks = *markBlock & (~uint64_t{0} << (next % 64));
-        }
+        marks &= ~uint64_t{7} << bit;
     }
+    const uint16_t* from = rlewWords + word;
+    uint16_t* out = streamCells + cell;
 
     while (out != lastCell && from != lastWord) {
         const uint16_t value = *from++;
