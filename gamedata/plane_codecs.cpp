@@ -171,7 +171,7 @@ template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pat
     const auto negative = [](size_t difference) { return difference >> 63; };
     if (!(negative(distance - 8) & negative(distance - count))) {
         // Every group reads words already in place.
-        moveGroups<16>(out, source, count);
+        moveGroups<32>(out, source, count);
     } else if (distance == 1) {
         fillGroups<16>(out, count, patternOf(source[0]));
     } else if (distance == 2) {
@@ -289,9 +289,13 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
                     if (count == 0) {
                         out[produced++] = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
                     } else {
-                        // A far copy of words not produced yet wraps to a huge distance.
+                        // A far copy of words not produced yet wraps to a huge
+                        // distance. Near or far is chosen without a branch:
+                        // which it is follows the data.
+                        const size_t nearDistance = in[where + 2];
+                        const size_t farDistance = produced - (nearDistance | in[where + 3] << 8);
                         const size_t distance =
-                            far ? produced - (in[where + 2] | in[where + 3] << 8) : in[where + 2];
+                            nearDistance ^ ((nearDistance ^ farDistance) & (0 - far));
                         copyWords(out, produced, distance, count);
                         produced += count;
                     }

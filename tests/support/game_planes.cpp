@@ -160,17 +160,19 @@ GameLevel roomsLevel(uint32_t seed) {
 // ---- Long repeated patterns
 
 // A room of 15 by 15 cells with its wall, pillars on a grid of three and a
-// door in the middle of each side, laid out 4 by 4 times; two of the rooms
-// are checkered halls instead.
+// door in the middle of each side, laid out 4 by 4 times, each room with its
+// own floor code as the game wants it; two of the rooms are checkered halls
+// instead. The lights, a guard and a row of decoration along two walls stand
+// in the same places in every room, the treasure wherever it falls.
 GameLevel patternLevel(uint32_t seed) {
     Random random{seed * 2246822519u + 3};
     const uint16_t wall = static_cast<uint16_t>(1 + random.below(63));
     const uint16_t pillar = static_cast<uint16_t>(1 + random.below(63));
-    const uint16_t floor = static_cast<uint16_t>(firstArea + random.below(areaCount));
     const int checkered[2] = {random.below(16), random.below(16)};
     GameLevel level{uniformPlane(wall), uniformPlane(0)};
     for (int room = 0; room < 16; ++room) {
         const int x0 = 1 + 15 * (room % 4), y0 = 1 + 15 * (room / 4);
+        const uint16_t floor = static_cast<uint16_t>(firstArea + room);
         const bool hall = room == checkered[0] || room == checkered[1];
         for (int x = 1; x < 14; ++x)
             for (int y = 1; y < 14; ++y) {
@@ -182,7 +184,14 @@ GameLevel patternLevel(uint32_t seed) {
         for (int x = 2; x < 14; x += 6)
             for (int y = 2; y < 14; y += 6) putObject(level, x0 + x, y0 + y, ceilingLight);
         putObject(level, x0 + 5, y0 + 8, static_cast<uint16_t>(guard + room % 4));
-        if (random.below(3) == 0) putObject(level, x0 + 10, y0 + 4, treasures[random.below(8)]);
+        const uint16_t piece = decoration[random.below(8)];
+        for (int x = 1; x < 14; x += 2) {
+            putObject(level, x0 + x, y0 + 1, piece);
+            putObject(level, x0 + x, y0 + 13, piece);
+        }
+        for (int n = 1 + random.below(4); n > 0; --n)
+            putObject(level, x0 + 1 + random.below(13), y0 + 1 + random.below(13),
+                      treasures[random.below(8)]);
     }
     drawRect(level.walls, 0, 61, edge, edge, wall);
     drawRect(level.walls, 61, 0, edge, edge, wall);
