@@ -1,13 +1,18 @@
 // Benchmarks of the plane codecs. Expansion runs on blocks shaped like the
 // game's own (levels of rooms and corridors, of long repeated patterns, a
-// maze; walls and objects; coded with near, far and overlapping copies) and on
-// the plain blocks compressPlane writes (rooms, no runs at all, the largest
-// block). Each expansion is timed in turns with the loader-style reference
-// decoder and a plain copy of the plane's 8 KB, in batches within the same
-// run, and reports:
-//   x_reference  how many times faster than the reference decoder it is;
-//   x_copy       how many 8 KB copies it takes as long as;
-//   reference_us, copy_us  the times of those two, per plane.
+// maze; walls and objects; coded with near, far and overlapping copies; one
+// set over an RLEW layer that writes runs of 3 as literals) and on the plain
+// blocks compressPlane writes (rooms, no runs at all, the largest block).
+// Each set holds 64 different planes, as many as the game's levels have, so
+// that the branch predictor cannot learn them. Every turn of a benchmark
+// expands the whole set four ways, one after the other: expandPlane, the
+// loader-style reference decoder, the expansion as it was before its copies
+// became block moves, and a plain copy of each plane's 8 KB. The time is
+// expandPlane's per plane; the counters are
+//   x_reference    how many times faster than the reference decoder it is;
+//   x_before       how many times faster than the expansion before;
+//   x_copy         how many 8 KB copies take as long as one expansion;
+//   reference_us, copy_us   the times of the reference and the copy, per plane.
 // Compression reports its time beside the 8 KB copy in the same way.
 
 #include <benchmark/benchmark.h>
@@ -21,21 +26,20 @@
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
 #include "support/block_encoder.h"
+#include "support/codec_reference_today.h"
 #include "support/game_planes.h"
 #include "support/reference_decoder.h"
 
 namespace {
 
-// A set of planes of one kind and their blocks. Each turn runs over the whole
-// set, so that the branch predictor cannot learn one block by heart (a level
-// change expands two different planes once each).
+// A set of planes of one kind and their blocks.
 struct Sample {
     std::string name;
     std::vector<Plane> planes;
     std::vector<PlaneBlock> blocks;
 };
 
-constexpr int seedsPerSample = 16;
+constexpr int seedsPerSample = 64;
 
 Plane alternating(uint16_t a, uint16_t b) {
     Plane plane;
@@ -73,8 +77,14 @@ Sample gameLike(LevelKind kind, bool objects, Form form, const std::string& note
     return sample;
 }
 
+// One plane, taken 16 times a turn.
 Sample single(const std::string& name, const Plane& plane) {
-    return {name, {plane}, {compressPlane(plane)}};
+    Sample sample{name, {}, {}};
+    for (int i = 0; i < 16; ++i) {
+        sample.planes.push_back(plane);
+        sample.blocks.push_back(compressPlane(plane));
+    }
+    return sample;
 }
 
 std::vector<Sample> makeSamples() {
@@ -93,23 +103,20 @@ std::vector<Sample> makeSamples() {
 const std::vector<Sample> samples = makeSamples();
 
 using Clock = std::chrono::steady_clock;
-constexpr int rounds = 2;        // passes over a sample's set between two clock readings
-constexpr int iterations = 2000; // turns
+constexpr int iterations = 300; // turns over a set
 
 double secondsOf(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Times `work` on every plane of the sample, `rounds` times over; gives
-// seconds per plane.
+// Times `work` on every plane of the sample; gives seconds per plane.
 template <typename Work> double timeTurn(const Sample& sample, Work&& work) {
     const Clock::time_point start = Clock::now();
-    for (int round = 0; round < rounds; ++round)
-        for (size_t i = 0; i < sample.planes.size(); ++i) {
-            work(i);
-            benchmark::ClobberMemory();
-        }
-    return secondsOf(Clock::now() - start) / (rounds * static_cast<double>(sample.planes.size()));
+    for (size_t i = 0; i < sample.planes.size(); ++i) {
+        work(i);
+        benchmark::ClobberMemory();
+    }
+    return secondsOf(Clock::now() - start) / static_cast<double>(sample.planes.size());
 }
 
 benchmark::Counter perPlaneMicroseconds(double seconds) {
@@ -132,7 +139,7 @@ void BM_ExpandPlane(benchmark::State& state) {
     const Sample& sample = samples[static_cast<size_t>(state.range(0))];
     static Plane plane;
     static uint16_t rows[planeCells];
-    double ours = 0, reference = 0, copy = 0;
+    double ours = 0, reference = 0, before = 0, copy = 0;
     for (auto _ : state) {
         const double one = timeTurn(sample, [&](size_t i) {
             expandPlane(sample.blocks[i], plane);
@@ -142,12 +149,17 @@ void BM_ExpandPlane(benchmark::State& state) {
             referenceExpand(sample.blocks[i], rows);
             benchmark::DoNotOptimize(rows);
         });
+        before += timeTurn(sample, [&](size_t i) {
+            codecToday::expandPlane(sample.blocks[i], plane);
+            benchmark::DoNotOptimize(&plane);
+        });
         copy += timeTurn(sample, [&](size_t i) { copyPlane(sample.planes[i]); });
         ours += one;
         state.SetIterationTime(one);
     }
     const double turns = static_cast<double>(state.iterations());
     state.counters["x_reference"] = reference / ours;
+    state.counters["x_before"] = before / ours;
     state.counters["x_copy"] = ours / copy;
     state.counters["reference_us"] = perPlaneMicroseconds(reference / turns);
     state.counters["copy_us"] = perPlaneMicroseconds(copy / turns);

@@ -416,14 +416,15 @@ void expandRlewWords(size_t words) {
         if (tag + 3 > end) break;
         const size_t literals = tag - word, count = rlewWords[tag + 1];
         const size_t runStart = cell + literals, runEnd = runStart + count;
-        if (runEnd > cellCount) break;
+        if ((runEnd | literals) > cellCount) break;
         moveGroups<8>(streamCells + cell, rlewWords + word, literals);
         fillGroups<32>(streamCells + runStart, count, patternOf(rlewWords[tag + 2]));
         cell = runEnd;
         word = tag + 3;
-        // The tag and its count and value are taken; a count or value equal
-        // to the tag is no tag.
-        marks &= ~uint64_t{7} << bit;
+        // A count or value equal to the tag is no tag: if one is marked, it
+        // comes next, before `word`, and its literals wrap to a count that no
+        // plane holds, which hands it to the loop below.
+        marks &= marks - 1;
     }
     const uint16_t* from = rlewWords + word;
     uint16_t* out = streamCells + cell;

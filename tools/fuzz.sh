@@ -10,7 +10,12 @@ targets=(fuzz_expand_plane fuzz_map_set)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTILVANE_FUZZ=ON -DTILVANE_TESTS=OFF -DTILVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" make_fuzz_seeds
+
+# Game-like plane blocks, with near, far and overlapping copies, to start the
+# expansion fuzzer from.
+mkdir -p "$build/corpus/fuzz_expand_plane"
+"$build/tests/fuzz/make_fuzz_seeds" "$build/corpus/fuzz_expand_plane"
 
 # A one-level map set to start the map set fuzzer from: the head file (tag,
 # 21 offsets, all 0), then a header at offset 0 naming three blocks after it.
