@@ -34,8 +34,13 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 where the compiler has it; TILVANE_PORTABLE_CODECS builds the plain
+// C++ of other hosts instead (the tests build and run that too).
+#if defined(__SSE2__) && !defined(TILVANE_PORTABLE_CODECS)
+#define TILVANE_CODECS_SSE2 1
 #include <emmintrin.h>
+#else
+#define TILVANE_CODECS_SSE2 0
 #endif
 
 #include "platform/process.h"
@@ -107,7 +112,7 @@ template <size_t always> void moveGroups(uint16_t* to, const void* from, size_t 
 }
 
 // Eight words of a repeating pattern, for fills.
-#if defined(__SSE2__)
+#if TILVANE_CODECS_SSE2
 using Pattern = __m128i;
 Pattern patternOf(uint64_t four) {
     return _mm_set1_epi64x(static_cast<long long>(four));
@@ -212,7 +217,7 @@ uint64_t farCopyMarks[codeMarkBlocks];
 // The marks of the 64 byte positions from `bytes` on, which reach 65 bytes.
 void markCodeBlock(const uint8_t* bytes, size_t block) {
     uint64_t tagBits = 0, farBits = 0;
-#if defined(__SSE2__)
+#if TILVANE_CODECS_SSE2
     const __m128i near = _mm_set1_epi8(static_cast<char>(nearTag));
     const __m128i far = _mm_set1_epi8(static_cast<char>(farTag)), zero = _mm_setzero_si128();
     for (size_t part = 0; part < 4; ++part) {
@@ -354,7 +359,7 @@ uint64_t runTagMarks[markBlocks];
 
 void markRunTags(size_t end) {
     const size_t blocks = (end + 63) / 64;
-#if defined(__SSE2__)
+#if TILVANE_CODECS_SSE2
     const __m128i tag = _mm_set1_epi16(static_cast<short>(runTag));
     for (size_t b = 0; b < blocks; ++b) {
         uint64_t marks = 0;
@@ -452,7 +457,7 @@ void expandRlewWords(size_t words) {
 // matrix, in tiles of 8 by 8 cells.
 constexpr int tile = 8;
 
-#if defined(__SSE2__)
+#if TILVANE_CODECS_SSE2
 void transpose(const uint16_t* from, uint16_t* to) {
     for (int ty = 0; ty < planeSize; ty += tile)
         for (int tx = 0; tx < planeSize; tx += tile) {
