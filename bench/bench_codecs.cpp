@@ -13,7 +13,8 @@
 //   x_before       how many times faster than the expansion before;
 //   x_copy         how many 8 KB copies take as long as one expansion;
 //   reference_us, copy_us   the times of the reference and the copy, per plane.
-// Compression reports its time beside the 8 KB copy in the same way.
+// Compression reports its time beside the compression of before (x_before)
+// and the 8 KB copy in the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -173,17 +174,22 @@ BENCHMARK(BM_ExpandPlane)
 
 void BM_CompressPlane(benchmark::State& state) {
     const Sample& sample = samples[static_cast<size_t>(state.range(0))];
-    double ours = 0, copy = 0;
-    for (auto _ : state) {
-        const double one = timeTurn(sample, [&](size_t i) {
-            PlaneBlock block = compressPlane(sample.planes[i]);
+    const auto compressWith = [&](PlaneBlock (*compress)(const Plane&)) {
+        return [&sample, compress](size_t i) {
+            PlaneBlock block = compress(sample.planes[i]);
             benchmark::DoNotOptimize(block.data);
             releaseBlock(block.data);
-        });
+        };
+    };
+    double ours = 0, before = 0, copy = 0;
+    for (auto _ : state) {
+        const double one = timeTurn(sample, compressWith(compressPlane));
+        before += timeTurn(sample, compressWith(codecToday::compressPlane));
         copy += timeTurn(sample, [&](size_t i) { copyPlane(sample.planes[i]); });
         ours += one;
         state.SetIterationTime(one);
     }
+    state.counters["x_before"] = before / ours;
     state.counters["x_copy"] = ours / copy;
     state.counters["copy_us"] =
         perPlaneMicroseconds(copy / static_cast<double>(state.iterations()));

@@ -3,7 +3,8 @@
 // copies) to the loader-style decoder and to the plane itself; on every
 // block, malformed or not (random codes, random bytes, game-like blocks
 // mutated, cut and lengthened), to the expansion as it stood before its
-// copies became block moves, plane for plane and RLEW layer for layer.
+// copies became block moves, plane for plane and RLEW layer for layer; and
+// compressPlane to the blocks it wrote before, byte for byte.
 // TILVANE_EXPANSION_ROUNDS sets how many blocks of each kind are tried (a
 // long run: 200000).
 
@@ -267,6 +268,20 @@ TEST(PlaneExpansion, MutatedGameLikeBlocksExpandAsBefore) {
     for (int round = rounds(6000); round > 0; --round)
         EXPECT_AS_BEFORE(mutated(
             bases[static_cast<size_t>(random.below(static_cast<int>(bases.size())))], random));
+}
+
+TEST(PlaneExpansion, CompressionWritesTheBlocksOfBefore) {
+    std::vector<Plane> planes = gameLikePlanes(3);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        planes.push_back(randomPlane(seed));
+        planes.push_back(randomPlane(seed, {0xABCD, 0xA700, 0xA8FF, 0, 0, 0, 5}));
+    }
+    for (size_t p = 0; p < planes.size(); ++p) {
+        PlaneBlock now = compressPlane(planes[p]), before = codecToday::compressPlane(planes[p]);
+        EXPECT_EQ(blockBytes(now), blockBytes(before)) << "plane " << p;
+        releaseBlock(now.data);
+        releaseBlock(before.data);
+    }
 }
 
 } // namespace

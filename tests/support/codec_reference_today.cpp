@@ -1,7 +1,6 @@
-// The plane expansion of the codecs as it stood before copies became block
-// moves and pattern fills, unchanged but for its namespace and the parts
-// expansion does not need. Its rules for blocks that break the bounds of a
-// well-formed one:
+// The plane codecs as they stood before expansion took its copies as block
+// moves and pattern fills, unchanged but for their namespace. The rules of
+// expansion for blocks that break the bounds of a well-formed one:
 // - the expanded length E (at most 65535) sizes the RLEW output, which starts
 //   as zeros; an odd last byte of it stays 0;
 // - a copy word taken from before the start of the output or from a word not
@@ -25,6 +24,12 @@ constexpr uint16_t runTag = 0xABCD;
 constexpr uint8_t nearTag = 0xA7;
 constexpr uint8_t farTag = 0xA8;
 constexpr int cellCount = planeSize * planeSize;
+constexpr uint16_t planeBytes = cellCount * 2;
+
+// The largest block compressPlane can make: alternating 0xABCD cells and
+// cells with an 0xA7 high byte give a triple and an escaped literal for every
+// two cells.
+constexpr size_t maxCompressedLength = 2 + 2 + (cellCount / 2) * (6 + 3);
 
 uint16_t wordAt(const uint8_t* bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -50,6 +55,14 @@ void streamToPlane(Plane& plane) {
             for (int x = tx; x < tx + tile; ++x)
                 for (int y = ty; y < ty + tile; ++y)
                     plane.cells[x][y] = streamCells[y * planeSize + x];
+}
+
+void planeToStream(const Plane& plane) {
+    for (int tx = 0; tx < planeSize; tx += tile)
+        for (int ty = 0; ty < planeSize; ty += tile)
+            for (int x = tx; x < tx + tile; ++x)
+                for (int y = ty; y < ty + tile; ++y)
+                    streamCells[y * planeSize + x] = plane.cells[x][y];
 }
 
 // Copies `count` words from `from` to `to` word by word, so a source reaching
@@ -132,6 +145,20 @@ uint16_t expandedLength(const PlaneBlock& block) {
     return block.data && block.length >= 2 ? wordAt(block.data, 0) : 0;
 }
 
+// Writes one RLEW word into the Carmack layer: as its two bytes, or escaped
+// as 0x00 and its two bytes high first when its high byte is a copy tag.
+size_t putCarmackWord(uint8_t* out, size_t at, uint16_t word) {
+    const uint8_t high = static_cast<uint8_t>(word >> 8);
+    if (isCopyTag(high)) {
+        out[at] = 0;
+        out[at + 1] = high;
+        out[at + 2] = static_cast<uint8_t>(word & 0xFF);
+        return at + 3;
+    }
+    putWord(out, at, word);
+    return at + 2;
+}
+
 } // namespace
 
 namespace codecToday {
@@ -170,6 +197,43 @@ void expandPlane(const PlaneBlock& block, Plane& plane) {
     }
     std::fill(cell, lastCell, 0);
     streamToPlane(plane);
+}
+
+PlaneBlock compressPlane(const Plane& plane) {
+    planeToStream(plane);
+    // A stop unlike the last cell ends every run, and no run of 3 is looked
+    // for past it.
+    streamCells[cellCount] = static_cast<uint16_t>(streamCells[cellCount - 1] ^ 1);
+
+    // The Carmack layer is built straight from the runs; E is known at the end.
+    static uint8_t out[maxCompressedLength];
+    size_t at = putCarmackWord(out, 2, planeBytes);
+    uint16_t expanded = 2;
+    int s = 0;
+    while (s < cellCount) {
+        const uint16_t value = streamCells[s];
+        // A cell not starting a run of 3 goes out as a literal.
+        const bool longRun = value == streamCells[s + 1] && value == streamCells[s + 2];
+        if (!longRun && value != runTag) {
+            at = putCarmackWord(out, at, value);
+            expanded = static_cast<uint16_t>(expanded + 2);
+            ++s;
+            continue;
+        }
+        int run = 1;
+        while (streamCells[s + run] == value) ++run;
+        at = putCarmackWord(out, at, runTag);
+        at = putCarmackWord(out, at, static_cast<uint16_t>(run));
+        at = putCarmackWord(out, at, value);
+        expanded = static_cast<uint16_t>(expanded + 6);
+        s += run;
+    }
+    putWord(out, 0, expanded);
+    PlaneBlock block;
+    block.length = static_cast<uint16_t>(at);
+    block.data = allocateBlock(at);
+    std::memcpy(block.data, out, at);
+    return block;
 }
 
 } // namespace codecToday

@@ -1,7 +1,8 @@
-// The plane expansion as it was before expansion took its copies as block
+// The plane codecs as they were before expansion took its copies as block
 // moves and pattern fills: kept word for word so that tests can hold the
-// current expandPlane and carmackExpand to the very planes and layers it gave
-// for every block, well-formed or not. Test support only.
+// current expandPlane and carmackExpand to the very planes and layers they
+// gave for every block, well-formed or not, and benchmarks can time the
+// codecs against them. Test support only.
 
 #pragma once
 
@@ -12,5 +13,6 @@ namespace codecToday {
 // The RLEW layer of a block, as a new block the caller releases.
 PlaneBlock carmackExpand(const PlaneBlock& block);
 void expandPlane(const PlaneBlock& block, Plane& plane);
+PlaneBlock compressPlane(const Plane& plane);
 
 } // namespace codecToday
