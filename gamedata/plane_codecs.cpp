@@ -301,7 +301,12 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
                         const size_t farDistance = produced - (nearDistance | in[where + 3] << 8);
                         const size_t distance =
                             nearDistance ^ ((nearDistance ^ farDistance) & (0 - far));
-                        copyWords(out, produced, distance, count);
+                        if (distance - 1 >= produced) {
+                            // From outside the words produced: the loop below.
+                            at = where;
+                            break;
+                        }
+                        copyBack(out + produced, distance, count);
                         produced += count;
                     }
                     at = where + 3 + far;
