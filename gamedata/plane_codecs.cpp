@@ -108,7 +108,8 @@ void moveEight(uint16_t* to, const void* from) {
 template <size_t always> void moveGroups(uint16_t* to, const void* from, size_t count) {
     const auto* source = static_cast<const uint8_t*>(from);
     for (size_t i = 0; i < always; i += 8) moveEight(to + i, source + 2 * i);
-    if (count > always) moveLongEnd(to, source, always, count);
+    if (count > always) [[unlikely]]
+        moveLongEnd(to, source, always, count);
 }
 
 // Eight words of a repeating pattern, for fills.
@@ -145,7 +146,8 @@ void storePattern(uint16_t* at, Pattern pattern) {
 // The same for `count` words of a pattern.
 template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pattern) {
     for (size_t i = 0; i < always; i += 8) storePattern(to + i, pattern);
-    if (count > always) fillLongEnd(to, pattern, always, count);
+    if (count > always) [[unlikely]]
+        fillLongEnd(to, pattern, always, count);
 }
 
 // ---- The outer layer
@@ -276,7 +278,7 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
             while (produced < capacity) {
                 // The codes from `at` on start at every other byte until a tag.
                 const uint64_t ahead = (tags >> (at - base)) & 0x5555555555555555;
-                if (ahead == 0) {
+                if (ahead == 0) [[unlikely]] {
                     // Only literals up to the end of these marks.
                     const size_t literals = (base + 65 - at) / 2;
                     if (at + 2 * literals > lastWhere) break;
@@ -286,12 +288,13 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
                 } else {
                     const size_t skip = static_cast<size_t>(std::countr_zero(ahead));
                     const size_t where = at + skip;
-                    if (where > lastWhere) break;
+                    if (where > lastWhere) [[unlikely]]
+                        break;
                     moveGroups<8>(out + produced, in + at, skip / 2);
                     produced += skip / 2;
                     const size_t far = fars >> (where - base) & 1;
                     const size_t count = in[where];
-                    if (count == 0) {
+                    if (count == 0) [[unlikely]] {
                         out[produced++] = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
                     } else {
                         // A far copy of words not produced yet wraps to a huge
@@ -301,7 +304,7 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
                         const size_t farDistance = produced - (nearDistance | in[where + 3] << 8);
                         const size_t distance =
                             nearDistance ^ ((nearDistance ^ farDistance) & (0 - far));
-                        if (distance - 1 >= produced) {
+                        if (distance - 1 >= produced) [[unlikely]] {
                             // From outside the words produced: the loop below.
                             at = where;
                             break;
@@ -311,7 +314,7 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
                     }
                     at = where + 3 + far;
                 }
-                if (at - base >= 64) {
+                if (at - base >= 64) [[unlikely]] {
                     base = at / 64 * 64;
                     tags = copyCodeMarks[base / 64];
                     fars = farCopyMarks[base / 64];
@@ -409,24 +412,26 @@ void expandRlewWords(size_t words) {
     uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `from` on
     size_t word = 1, cell = 0;
     for (;;) {
-        while (marks == 0) {
-            if (++markBlock == lastMarkBlock) {
-                // No tag left: literals up to the last word, or the last cell.
-                const size_t literals = std::min(end - word, cellCount - cell);
-                moveGroups<0>(streamCells + cell, rlewWords + word, literals);
-                std::fill(streamCells + cell + literals, lastCell, 0);
-                return;
+        while (marks == 0) [[unlikely]] {
+                if (++markBlock == lastMarkBlock) {
+                    // No tag left: literals up to the last word, or the last cell.
+                    const size_t literals = std::min(end - word, cellCount - cell);
+                    moveGroups<0>(streamCells + cell, rlewWords + word, literals);
+                    std::fill(streamCells + cell + literals, lastCell, 0);
+                    return;
+                }
+                blockStart += 64;
+                // The last triple may have taken the first words of this block.
+                marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
             }
-            blockStart += 64;
-            // The last triple may have taken the first words of this block.
-            marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
-        }
         const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
         const size_t tag = blockStart + bit;
-        if (tag + 3 > end) break;
+        if (tag + 3 > end) [[unlikely]]
+            break;
         const size_t literals = tag - word, count = rlewWords[tag + 1];
         const size_t runStart = cell + literals, runEnd = runStart + count;
-        if ((runEnd | literals) > cellCount) break;
+        if ((runEnd | literals) > cellCount) [[unlikely]]
+            break;
         moveGroups<8>(streamCells + cell, rlewWords + word, literals);
         fillGroups<32>(streamCells + runStart, count, patternOf(rlewWords[tag + 2]));
         cell = runEnd;
