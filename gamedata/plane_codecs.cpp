@@ -16,17 +16,23 @@
 // - an RLEW run passing cell 4095 is cut there; cells the RLEW layer does not
 //   reach before its words run out stay 0.
 //
-// Expansion moves words in groups rather than one by one. Literal words are
-// stored four at a time and the group is then cut where the first tag stands;
-// a copy is a move of groups of eight words when its source lies at least
-// eight words back or ends before its destination, and otherwise a fill with
-// its repeating pattern (one word or two words, most often). Runs are filled
-// eight cells at a time. A group may write past the words produced so far,
-// into slack at the end of each buffer; what it leaves there is overwritten
-// before anything reads it, since copies read only words already produced and
-// the RLEW layer only the words the outer layer gave. Each fast loop runs
-// while every read and write of one step surely stays in its buffers; the
-// few codes at the end of a block go through a loop that tests every bound.
+// Expansion moves words in groups rather than one by one. The codes with a
+// copy tag, and the run tags of the RLEW layer, are found from marks made
+// for the whole block first (a bit for every byte or word), so the literals
+// between two of them go as one move of groups of eight words. A copy is a
+// move of such groups when its source lies at least eight words back or ends
+// before its destination, and otherwise a fill with its repeating pattern
+// (of one word or two words, most often). Runs are filled eight cells at a
+// time, and the cells are turned from rows into columns in tiles of 8 by 8.
+// A group may write past the words produced so far, into slack at the end
+// of each buffer, and a copy may run past the capacity of the outer layer:
+// what lands there is overwritten before anything reads it, or cut off once
+// at the end, since copies read only words already produced and the RLEW
+// layer only the words the outer layer gave. Each fast loop goes on while
+// every read of a step surely stays in its buffer and the step is an
+// ordinary one; the codes at the end of a block, and the rare ones (a copy
+// from outside the words produced, a count or value equal to the run tag),
+// go through loops that test every bound.
 
 #include "gamedata/plane_codecs.h"
 
@@ -68,8 +74,8 @@ constexpr size_t slack = 256 + 64;
 alignas(16) uint16_t rlewWords[65535 / 2 + slack];
 alignas(16) uint16_t streamCells[cellCount + slack];
 
-// The fast loops take a block's bytes as the words they are; elsewhere the
-// loop that tests every bound does all the work.
+// The fast loop of the outer layer takes a block's bytes as the words they
+// are; elsewhere the loop that tests every bound does all its work.
 constexpr bool hostIsLittleEndian = std::endian::native == std::endian::little;
 
 uint16_t wordAt(const uint8_t* bytes, size_t at) {
@@ -168,7 +174,7 @@ template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pat
 
 // Copies `count` words to `out` from `distance` words back, word by word in
 // effect: a source that reaches into the words being made repeats them. The
-// source lies within the words produced. Writes up to 16 words past the end.
+// source lies within the words produced. Writes up to 31 words past the end.
 [[gnu::always_inline]] inline void copyBack(uint16_t* out, size_t distance, size_t count) {
     const uint16_t* const source = out - distance;
     // The source lies eight words back or more, or ends before the copy
@@ -409,21 +415,21 @@ void expandRlewWords(size_t words) {
     const uint64_t* markBlock = runTagMarks;
     const uint64_t* const lastMarkBlock = runTagMarks + blocks;
     size_t blockStart = 0;                          // the word of the lowest mark
-    uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `from` on
+    uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `word` on
     size_t word = 1, cell = 0;
     for (;;) {
-        while (marks == 0) [[unlikely]] {
-                if (++markBlock == lastMarkBlock) {
-                    // No tag left: literals up to the last word, or the last cell.
-                    const size_t literals = std::min(end - word, cellCount - cell);
-                    moveGroups<0>(streamCells + cell, rlewWords + word, literals);
-                    std::fill(streamCells + cell + literals, lastCell, 0);
-                    return;
-                }
-                blockStart += 64;
-                // The last triple may have taken the first words of this block.
-                marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
+        while (marks == 0) {
+            if (++markBlock == lastMarkBlock) {
+                // No tag left: literals up to the last word, or the last cell.
+                const size_t literals = std::min(end - word, cellCount - cell);
+                moveGroups<0>(streamCells + cell, rlewWords + word, literals);
+                std::fill(streamCells + cell + literals, lastCell, 0);
+                return;
             }
+            blockStart += 64;
+            // The last triple may have taken the first words of this block.
+            marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
+        }
         const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
         const size_t tag = blockStart + bit;
         if (tag + 3 > end) [[unlikely]]
