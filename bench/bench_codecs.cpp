@@ -1,79 +1,204 @@
-// Benchmarks of the plane codecs: expanding and compressing one plane of
-// rooms and corridors as the game's levels have them, and the worst cases
-// (no runs at all; the largest block, tags and escaped words alternating),
-// beside a plain copy of the plane's 8 KB as the floor.
+// Benchmarks of the plane codecs. Expansion runs on blocks shaped like the
+// game's own (levels of rooms and corridors, of long repeated patterns, a
+// maze; walls and objects; coded with near, far and overlapping copies; one
+// set over an RLEW layer that writes runs of 3 as literals) and on the plain
+// blocks compressPlane writes (rooms, no runs at all, the largest block).
+// Each set holds 64 different planes, as many as the game's levels have, so
+// that the branch predictor cannot learn them. Every turn of a benchmark
+// expands the whole set four ways, one after the other: expandPlane, the
+// loader-style reference decoder, the expansion as it was before its copies
+// became block moves, and a plain copy of each plane's 8 KB. The time is
+// expandPlane's per plane; the counters are
+//   x_reference    how many times faster than the reference decoder it is;
+//   x_before       how many times faster than the expansion before;
+//   x_copy         how many 8 KB copies take as long as one expansion;
+//   reference_us, copy_us   the times of the reference and the copy, per plane.
+// Compression reports its time beside the compression of before (x_before)
+// and the 8 KB copy in the same way.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
+#include "support/block_encoder.h"
+#include "support/codec_reference_today.h"
+#include "support/game_planes.h"
+#include "support/reference_decoder.h"
 
 namespace {
 
-void fillRect(Plane& plane, int x1, int y1, int x2, int y2, uint16_t code) {
-    for (int x = x1; x <= x2; ++x)
-        for (int y = y1; y <= y2; ++y) plane.cells[x][y] = code;
-}
+// A set of planes of one kind and their blocks.
+struct Sample {
+    std::string name;
+    std::vector<Plane> planes;
+    std::vector<PlaneBlock> blocks;
+};
 
-// Walls all round, a grid of rooms with doors, corridors between them.
-Plane roomsAndCorridors() {
-    Plane plane;
-    fillRect(plane, 0, 0, 63, 63, 1);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            const int x = 2 + column * 15, y = 2 + row * 15;
-            const uint16_t floor = static_cast<uint16_t>(0x6C + row * 4 + column);
-            fillRect(plane, x, y, x + 11, y + 11, floor);
-            plane.cells[x + 12][y + 5] = 0x5A; // door to the corridor east
-            fillRect(plane, x + 13, y + 4, x + 13, y + 6, 0x6B);
-        }
-    for (int x = 1; x < 63; x += 3) plane.cells[x][0] = 2; // a textured wall
-    return plane;
-}
+constexpr int seedsPerSample = 64;
 
 Plane alternating(uint16_t a, uint16_t b) {
     Plane plane;
-    for (int s = 0; s < 4096; ++s) plane.cells[s % 64][s / 64] = s % 2 ? b : a;
+    for (int s = 0; s < planeCells; ++s) plane.cells[s % 64][s / 64] = s % 2 ? b : a;
     return plane;
 }
 
-const Plane samples[] = {roomsAndCorridors(), alternating(1, 2), alternating(0xABCD, 0xA701)};
-const char* const sampleNames[] = {"rooms", "no runs", "largest block"};
-
-void BM_ExpandPlane(benchmark::State& state) {
-    PlaneBlock block = compressPlane(samples[state.range(0)]);
-    Plane plane;
-    for (auto _ : state) {
-        expandPlane(block, plane);
-        benchmark::DoNotOptimize(plane);
-    }
-    state.SetLabel(std::string(sampleNames[state.range(0)]) + ", " + std::to_string(block.length) +
-                   " bytes");
-    releaseBlock(block.data);
+PlaneBlock blockOf(const std::string& bytes) {
+    PlaneBlock block;
+    block.length = static_cast<uint16_t>(bytes.size());
+    block.data = allocateBlock(bytes.size());
+    std::memcpy(block.data, bytes.data(), bytes.size());
+    return block;
 }
-BENCHMARK(BM_ExpandPlane)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-void BM_CompressPlane(benchmark::State& state) {
-    for (auto _ : state) {
-        PlaneBlock block = compressPlane(samples[state.range(0)]);
-        benchmark::DoNotOptimize(block.data);
-        releaseBlock(block.data);
+enum class Form { withCopies, shortRunsAsLiterals, plain };
+
+PlaneBlock stored(const Plane& plane, Form form) {
+    switch (form) {
+    case Form::withCopies: return blockOf(blockWithCopies(plane));
+    case Form::shortRunsAsLiterals: return blockOf(wrapWithCopies(rlewLayer(plane, 4)));
+    case Form::plain: return compressPlane(plane);
     }
-    state.SetLabel(sampleNames[state.range(0)]);
+    return {};
 }
-BENCHMARK(BM_CompressPlane)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-void BM_CopyPlaneFloor(benchmark::State& state) {
-    static Plane to;
-    for (auto _ : state) {
-        std::memcpy(&to, &samples[0], sizeof to);
-        benchmark::DoNotOptimize(to);
+Sample gameLike(LevelKind kind, bool objects, Form form, const std::string& note = "") {
+    Sample sample{
+        std::string(levelKindName(kind)) + (objects ? " objects" : " walls") + note, {}, {}};
+    for (uint32_t seed = 1; seed <= seedsPerSample; ++seed) {
+        const GameLevel level = gameLevel(kind, seed);
+        sample.planes.push_back(objects ? level.objects : level.walls);
+        sample.blocks.push_back(stored(sample.planes.back(), form));
+    }
+    return sample;
+}
+
+// One plane, taken 16 times a turn.
+Sample single(const std::string& name, const Plane& plane) {
+    Sample sample{name, {}, {}};
+    for (int i = 0; i < 16; ++i) {
+        sample.planes.push_back(plane);
+        sample.blocks.push_back(compressPlane(plane));
+    }
+    return sample;
+}
+
+std::vector<Sample> makeSamples() {
+    std::vector<Sample> samples;
+    for (LevelKind kind : levelKinds)
+        for (bool objects : {false, true})
+            samples.push_back(gameLike(kind, objects, Form::withCopies));
+    samples.push_back(
+        gameLike(LevelKind::rooms, false, Form::shortRunsAsLiterals, ", runs of 3 as literals"));
+    samples.push_back(gameLike(LevelKind::rooms, false, Form::plain, ", plain"));
+    samples.push_back(single("no runs, plain", alternating(1, 2)));
+    samples.push_back(single("largest block, plain", alternating(0xABCD, 0xA701)));
+    return samples;
+}
+
+const std::vector<Sample> samples = makeSamples();
+
+using Clock = std::chrono::steady_clock;
+constexpr int iterations = 300; // turns over a set
+
+double secondsOf(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Times `work` on every plane of the sample; gives seconds per plane.
+template <typename Work> double timeTurn(const Sample& sample, Work&& work) {
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < sample.planes.size(); ++i) {
+        work(i);
         benchmark::ClobberMemory();
     }
+    return secondsOf(Clock::now() - start) / static_cast<double>(sample.planes.size());
 }
-BENCHMARK(BM_CopyPlaneFloor)->Unit(benchmark::kMicrosecond);
+
+benchmark::Counter perPlaneMicroseconds(double seconds) {
+    return benchmark::Counter(seconds * 1e6);
+}
+
+void copyPlane(const Plane& from) {
+    static Plane to;
+    std::memcpy(&to, &from, sizeof to);
+    benchmark::DoNotOptimize(&to);
+}
+
+size_t averageLength(const Sample& sample) {
+    size_t total = 0;
+    for (const PlaneBlock& block : sample.blocks) total += block.length;
+    return total / sample.blocks.size();
+}
+
+void BM_ExpandPlane(benchmark::State& state) {
+    const Sample& sample = samples[static_cast<size_t>(state.range(0))];
+    static Plane plane;
+    static uint16_t rows[planeCells];
+    double ours = 0, reference = 0, before = 0, copy = 0;
+    for (auto _ : state) {
+        const double one = timeTurn(sample, [&](size_t i) {
+            expandPlane(sample.blocks[i], plane);
+            benchmark::DoNotOptimize(&plane);
+        });
+        reference += timeTurn(sample, [&](size_t i) {
+            referenceExpand(sample.blocks[i], rows);
+            benchmark::DoNotOptimize(rows);
+        });
+        before += timeTurn(sample, [&](size_t i) {
+            codecToday::expandPlane(sample.blocks[i], plane);
+            benchmark::DoNotOptimize(&plane);
+        });
+        copy += timeTurn(sample, [&](size_t i) { copyPlane(sample.planes[i]); });
+        ours += one;
+        state.SetIterationTime(one);
+    }
+    const double turns = static_cast<double>(state.iterations());
+    state.counters["x_reference"] = reference / ours;
+    state.counters["x_before"] = before / ours;
+    state.counters["x_copy"] = ours / copy;
+    state.counters["reference_us"] = perPlaneMicroseconds(reference / turns);
+    state.counters["copy_us"] = perPlaneMicroseconds(copy / turns);
+    state.SetLabel(sample.name + ", " + std::to_string(averageLength(sample)) + " bytes");
+}
+BENCHMARK(BM_ExpandPlane)
+    ->DenseRange(0, static_cast<int>(samples.size()) - 1)
+    ->UseManualTime()
+    ->Iterations(iterations)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CompressPlane(benchmark::State& state) {
+    const Sample& sample = samples[static_cast<size_t>(state.range(0))];
+    const auto compressWith = [&](PlaneBlock (*compress)(const Plane&)) {
+        return [&sample, compress](size_t i) {
+            PlaneBlock block = compress(sample.planes[i]);
+            benchmark::DoNotOptimize(block.data);
+            releaseBlock(block.data);
+        };
+    };
+    double ours = 0, before = 0, copy = 0;
+    for (auto _ : state) {
+        const double one = timeTurn(sample, compressWith(compressPlane));
+        before += timeTurn(sample, compressWith(codecToday::compressPlane));
+        copy += timeTurn(sample, [&](size_t i) { copyPlane(sample.planes[i]); });
+        ours += one;
+        state.SetIterationTime(one);
+    }
+    state.counters["x_before"] = before / ours;
+    state.counters["x_copy"] = ours / copy;
+    state.counters["copy_us"] =
+        perPlaneMicroseconds(copy / static_cast<double>(state.iterations()));
+    state.SetLabel(sample.name);
+}
+BENCHMARK(BM_CompressPlane)
+    ->DenseRange(0, static_cast<int>(samples.size()) - 1)
+    ->UseManualTime()
+    ->Iterations(iterations)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,14 +1,18 @@
 // Benchmark of a full map redraw: every one of the 4096 cells of a busy level
 // cleared and drawn with a map glyph and an object glyph of every shape, the
 // statistics panel counted and drawn, the frames twice. No key is waiting, so
-// the redraw runs to the end.
+// the redraw runs to the end. Beside them, the floor: the whole screen
+// written once.
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "editor/map_view.h"
 #include "editor/statistics.h"
 #include "gamedata/element_tables.h"
 #include "levelstore/level_store.h"
+#include "platform/display.h"
 #include "platform/script.h"
 
 namespace {
@@ -50,5 +54,15 @@ void BM_RedrawCategoryView(benchmark::State& state) {
     for (auto _ : state) redrawMap();
 }
 BENCHMARK(BM_RedrawCategoryView)->Unit(benchmark::kMicrosecond);
+
+// The floor of a redraw: every pixel of the screen written once.
+void BM_FillScreenFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        std::memset(screenPixels, 7, sizeof screenPixels);
+        benchmark::DoNotOptimize(screenPixels);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillScreenFloor)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -15,11 +15,39 @@
 //   shorter than its length word (it expands to nothing);
 // - an RLEW run passing cell 4095 is cut there; cells the RLEW layer does not
 //   reach before its words run out stay 0.
+//
+// Expansion moves words in groups rather than one by one. The codes with a
+// copy tag, and the run tags of the RLEW layer, are found from marks made
+// for the whole block first (a bit for every byte or word), so the literals
+// between two of them go as one move of groups of eight words. A copy is a
+// move of such groups when its source lies at least eight words back or ends
+// before its destination, and otherwise a fill with its repeating pattern
+// (of one word or two words, most often). Runs are filled eight cells at a
+// time, and the cells are turned from rows into columns in tiles of 8 by 8.
+// A group may write past the words produced so far, into slack at the end
+// of each buffer, and a copy may run past the capacity of the outer layer:
+// what lands there is overwritten before anything reads it, or cut off once
+// at the end, since copies read only words already produced and the RLEW
+// layer only the words the outer layer gave. Each fast loop goes on while
+// every read of a step surely stays in its buffer and the step is an
+// ordinary one; the codes at the end of a block, and the rare ones (a copy
+// from outside the words produced, a count or value equal to the run tag),
+// go through loops that test every bound.
 
 #include "gamedata/plane_codecs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+// SSE2 where the compiler has it; TILVANE_PORTABLE_CODECS builds the plain
+// C++ of other hosts instead (the tests build and run that too).
+#if defined(__SSE2__) && !defined(TILVANE_PORTABLE_CODECS)
+#define TILVANE_CODECS_SSE2 1
+#include <emmintrin.h>
+#else
+#define TILVANE_CODECS_SSE2 0
+#endif
 
 #include "platform/process.h"
 
@@ -36,6 +64,20 @@ constexpr uint16_t planeBytes = cellCount * 2;
 // two cells.
 constexpr size_t maxCompressedLength = 2 + 2 + (cellCount / 2) * (6 + 3);
 
+// Room past the end of each buffer for the last group of a step (a copy of
+// up to 255 words may pass the capacity of the RLEW words by its whole
+// count and a group), and for the marks of whole blocks of 64 words.
+constexpr size_t slack = 256 + 64;
+
+// Scratch of the two layers: the RLEW words of a block (E is at most 65535
+// bytes), and the plane's cells in stream order.
+alignas(16) uint16_t rlewWords[65535 / 2 + slack];
+alignas(16) uint16_t streamCells[cellCount + slack];
+
+// The fast loop of the outer layer takes a block's bytes as the words they
+// are; elsewhere the loop that tests every bound does all its work.
+constexpr bool hostIsLittleEndian = std::endian::native == std::endian::little;
+
 uint16_t wordAt(const uint8_t* bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
@@ -45,35 +87,81 @@ void putWord(uint8_t* bytes, size_t at, uint16_t word) {
     bytes[at + 1] = static_cast<uint8_t>(word >> 8);
 }
 
-// Scratch of the two layers: the RLEW words of a block (E is at most 65535
-// bytes), and the plane's cells in stream order with room for a stop.
-uint16_t rlewWords[65535 / 2];
-uint16_t streamCells[cellCount + 1];
-
-// The stream runs row by row, x fastest, while the plane is held column by
-// column; the two are turned into each other in tiles of 8 by 8 cells.
-constexpr int tile = 8;
-
-void streamToPlane(Plane& plane) {
-    for (int tx = 0; tx < planeSize; tx += tile)
-        for (int ty = 0; ty < planeSize; ty += tile)
-            for (int x = tx; x < tx + tile; ++x)
-                for (int y = ty; y < ty + tile; ++y)
-                    plane.cells[x][y] = streamCells[y * planeSize + x];
+bool isCopyTag(uint8_t high) {
+    return static_cast<uint8_t>(high - nearTag) <= farTag - nearTag;
 }
 
-void planeToStream(const Plane& plane) {
-    for (int tx = 0; tx < planeSize; tx += tile)
-        for (int ty = 0; ty < planeSize; ty += tile)
-            for (int x = tx; x < tx + tile; ++x)
-                for (int y = ty; y < ty + tile; ++y)
-                    streamCells[y * planeSize + x] = plane.cells[x][y];
+// ---- Groups of words
+
+// Eight words, all read before any is written.
+void moveEight(uint16_t* to, const void* from) {
+    struct Eight {
+        uint64_t low, high;
+    } eight;
+    std::memcpy(&eight, from, sizeof eight);
+    std::memcpy(to, &eight, sizeof eight);
 }
+
+// Moves words `first` up to `count` in groups of eight, front to back: the
+// long end of a move, out of the way of the short ones.
+[[gnu::noinline]] void moveLongEnd(uint16_t* to, const uint8_t* from, size_t first, size_t count) {
+    for (size_t i = first; i < count; i += 8) moveEight(to + i, from + 2 * i);
+}
+
+// Moves `count` words in groups of eight, front to back. The first `always`
+// words go whatever the count, which spares a branch on the many short
+// moves: up to `always` words, or 7 past the end, are written.
+template <size_t always> void moveGroups(uint16_t* to, const void* from, size_t count) {
+    const auto* source = static_cast<const uint8_t*>(from);
+    for (size_t i = 0; i < always; i += 8) moveEight(to + i, source + 2 * i);
+    if (count > always) [[unlikely]]
+        moveLongEnd(to, source, always, count);
+}
+
+// Eight words of a repeating pattern, for fills.
+#if TILVANE_CODECS_SSE2
+using Pattern = __m128i;
+Pattern patternOf(uint64_t four) {
+    return _mm_set1_epi64x(static_cast<long long>(four));
+}
+Pattern patternOf(uint16_t one) {
+    return _mm_set1_epi16(static_cast<short>(one));
+}
+void storePattern(uint16_t* at, Pattern pattern) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pattern);
+}
+#else
+struct Pattern {
+    uint64_t low, high;
+};
+Pattern patternOf(uint64_t four) {
+    return {four, four};
+}
+Pattern patternOf(uint16_t one) {
+    return patternOf(one * uint64_t{0x0001000100010001});
+}
+void storePattern(uint16_t* at, Pattern pattern) {
+    std::memcpy(at, &pattern, sizeof pattern);
+}
+#endif
+
+[[gnu::noinline]] void fillLongEnd(uint16_t* to, Pattern pattern, size_t first, size_t count) {
+    for (size_t i = first; i < count; i += 8) storePattern(to + i, pattern);
+}
+
+// The same for `count` words of a pattern.
+template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pattern) {
+    for (size_t i = 0; i < always; i += 8) storePattern(to + i, pattern);
+    if (count > always) [[unlikely]]
+        fillLongEnd(to, pattern, always, count);
+}
+
+// ---- The outer layer
 
 // Copies `count` words from `from` to `to` word by word, so a source reaching
 // into the words being made repeats them. A word from before the start, or
 // one not produced yet (every word, when `from` >= `to`), reads 0.
-void copyWords(uint16_t* words, size_t to, long from, size_t count) {
+[[gnu::noinline]] void copyWordsOneByOne(uint16_t* words, size_t to, long from, size_t count) {
     if (from >= static_cast<long>(to)) {
         std::fill_n(words + to, count, 0);
         return;
@@ -84,8 +172,92 @@ void copyWords(uint16_t* words, size_t to, long from, size_t count) {
     }
 }
 
-bool isCopyTag(uint8_t high) {
-    return static_cast<uint8_t>(high - nearTag) <= farTag - nearTag;
+// Copies `count` words to `out` from `distance` words back, word by word in
+// effect: a source that reaches into the words being made repeats them. The
+// source lies within the words produced. Writes up to 31 words past the end.
+[[gnu::always_inline]] inline void copyBack(uint16_t* out, size_t distance, size_t count) {
+    const uint16_t* const source = out - distance;
+    // The source lies eight words back or more, or ends before the copy
+    // starts. Both are tested in one branch, by the signs of distance - 8
+    // and distance - count (both small), since which of the two holds
+    // follows the data, while that neither does is rare.
+    const auto negative = [](size_t difference) { return difference >> 63; };
+    if (!(negative(distance - 8) & negative(distance - count))) {
+        // Every group reads words already in place.
+        moveGroups<32>(out, source, count);
+    } else if (distance == 1) {
+        fillGroups<16>(out, count, patternOf(source[0]));
+    } else if (distance == 2) {
+        const uint64_t two = source[0] | static_cast<uint64_t>(source[1]) << 16;
+        fillGroups<16>(out, count, patternOf(two | two << 32));
+    } else {
+        // The first whole number of patterns of at least 8 words goes word by
+        // word; from there each group repeats words that far back.
+        constexpr uint8_t periods[8] = {0, 0, 0, 9, 8, 10, 12, 14};
+        const size_t period = periods[distance];
+        size_t i = 0;
+        for (; i < period && i < count; ++i) out[i] = source[i];
+        for (; i < count; i += 8) moveEight(out + i, out + i - period);
+    }
+}
+
+// Copies `count` words to word `to` of `words` from `distance` words back,
+// as copyWordsOneByOne does (a distance of 0, or one reaching before the
+// start, leaves the source's words outside those produced: they read 0).
+[[gnu::always_inline]] inline void copyWords(uint16_t* words, size_t to, size_t distance,
+                                             size_t count) {
+    if (distance - 1 < to)
+        copyBack(words + to, distance, count);
+    else
+        copyWordsOneByOne(words, to, static_cast<long>(to) - static_cast<long>(distance), count);
+}
+
+// Marks of the codes that start with a copy tag: bit p % 64 of
+// copyCodeMarks[p / 64] tells whether two bytes starting at byte p would be a
+// code whose high byte is a copy tag, and the same bit of farCopyMarks
+// whether they would start a far copy (four bytes long, where the other
+// codes with a tag are three). Codes reaching past the end of the block have
+// no marks.
+constexpr size_t codeMarkBlocks = 65536 / 64 + 2;
+uint64_t copyCodeMarks[codeMarkBlocks];
+uint64_t farCopyMarks[codeMarkBlocks];
+
+// The marks of the 64 byte positions from `bytes` on, which reach 65 bytes.
+void markCodeBlock(const uint8_t* bytes, size_t block) {
+    uint64_t tagBits = 0, farBits = 0;
+#if TILVANE_CODECS_SSE2
+    const __m128i near = _mm_set1_epi8(static_cast<char>(nearTag));
+    const __m128i far = _mm_set1_epi8(static_cast<char>(farTag)), zero = _mm_setzero_si128();
+    for (size_t part = 0; part < 4; ++part) {
+        const uint8_t* const at = bytes + 16 * part;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i isFar = _mm_cmpeq_epi8(high, far);
+        const __m128i tags = _mm_or_si128(_mm_cmpeq_epi8(high, near), isFar);
+        const __m128i fars = _mm_andnot_si128(_mm_cmpeq_epi8(low, zero), isFar);
+        tagBits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(tags)))
+                   << (16 * part);
+        farBits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(fars)))
+                   << (16 * part);
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) {
+        tagBits |= static_cast<uint64_t>(isCopyTag(bytes[i + 1])) << i;
+        farBits |= static_cast<uint64_t>(bytes[i + 1] == farTag && bytes[i] != 0) << i;
+    }
+#endif
+    copyCodeMarks[block] = tagBits;
+    farCopyMarks[block] = farBits;
+}
+
+void markCopyCodes(const uint8_t* in, size_t length) {
+    size_t block = 0;
+    for (; 64 * block + 65 <= length; ++block) markCodeBlock(in + 64 * block, block);
+    // The rest, followed by zeros: a code reaching past the end has no mark.
+    uint8_t rest[65] = {};
+    std::memcpy(rest, in + 64 * block, length - 64 * block);
+    markCodeBlock(rest, block);
+    copyCodeMarks[block + 1] = farCopyMarks[block + 1] = 0;
 }
 
 // The Carmack layer of a block as words, at most `capacity` of them; gives
@@ -93,54 +265,96 @@ bool isCopyTag(uint8_t high) {
 size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
     const uint8_t* in = block.data;
     const size_t length = in ? block.length : 0;
-    uint16_t* out = rlewWords;
+    uint16_t* const out = rlewWords;
     size_t at = 2, produced = 0;
-    while (produced < capacity && at + 2 <= length) {
-        // Most codes are literals, whose two bytes are the word, or escaped
-        // words: they are taken in a loop of their own, for as many codes as
-        // both buffers surely hold.
-        const size_t room = std::min(capacity - produced, (length - at) / 2);
-        const uint8_t* code = in + at;
-        const uint8_t* const end = code + 2 * room;
-        const uint8_t* const lastCode = end - 1; // a code from here on would pass the end
-        const uint8_t* const last = in + length;
-        uint16_t* word = out + produced;
-        while (code < lastCode) {
-            if (!isCopyTag(code[1])) {
-                *word++ = static_cast<uint16_t>(code[0] | code[1] << 8);
-                code += 2;
-            } else if (code[0] == 0 && last - code >= 3) {
-                *word++ = static_cast<uint16_t>(code[1] << 8 | code[2]);
-                code += 3;
-            } else {
-                break;
-            }
-        }
-        at = static_cast<size_t>(code - in);
-        produced = static_cast<size_t>(word - out);
-        if (code >= lastCode) continue;
 
-        const uint8_t count = in[at];
-        const uint8_t kind = in[at + 1];
-        at += 2;
-        long from;
-        if (count == 0) {
-            if (at + 1 > length) break;
-            out[produced++] = static_cast<uint16_t>(kind << 8 | in[at]);
-            at += 1;
+    // The codes with a copy tag are found from their marks, 64 bytes of the
+    // block at a time; the literal words before each go to the output as one
+    // move. A step goes on only while every byte it may read (a move of
+    // literals reads up to 15 bytes past them, a code 4 bytes) lies in the
+    // block. Its words may run past the capacity, into the slack: the count
+    // produced is cut back to the capacity at the end, which leaves what the
+    // capacity holds as it would be with every copy cut.
+    if constexpr (hostIsLittleEndian) {
+        if (length >= 20 && capacity > 0) {
+            markCopyCodes(in, length);
+            const size_t lastWhere = length - 18;
+            size_t base = 0; // the byte of bit 0 of the marks at hand
+            uint64_t tags = copyCodeMarks[0], fars = farCopyMarks[0];
+            while (produced < capacity) {
+                // The codes from `at` on start at every other byte until a tag.
+                const uint64_t ahead = (tags >> (at - base)) & 0x5555555555555555;
+                if (ahead == 0) [[unlikely]] {
+                    // Only literals up to the end of these marks.
+                    const size_t literals = (base + 65 - at) / 2;
+                    if (at + 2 * literals > lastWhere) break;
+                    moveGroups<8>(out + produced, in + at, literals);
+                    produced += literals;
+                    at += 2 * literals;
+                } else {
+                    const size_t skip = static_cast<size_t>(std::countr_zero(ahead));
+                    const size_t where = at + skip;
+                    if (where > lastWhere) [[unlikely]]
+                        break;
+                    moveGroups<8>(out + produced, in + at, skip / 2);
+                    produced += skip / 2;
+                    const size_t far = fars >> (where - base) & 1;
+                    const size_t count = in[where];
+                    if (count == 0) [[unlikely]] {
+                        out[produced++] = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
+                    } else {
+                        // A far copy of words not produced yet wraps to a huge
+                        // distance. Near or far is chosen without a branch:
+                        // which it is follows the data.
+                        const size_t nearDistance = in[where + 2];
+                        const size_t farDistance = produced - (nearDistance | in[where + 3] << 8);
+                        const size_t distance =
+                            nearDistance ^ ((nearDistance ^ farDistance) & (0 - far));
+                        if (distance - 1 >= produced) [[unlikely]] {
+                            // From outside the words produced: the loop below.
+                            at = where;
+                            break;
+                        }
+                        copyBack(out + produced, distance, count);
+                        produced += count;
+                    }
+                    at = where + 3 + far;
+                }
+                if (at - base >= 64) [[unlikely]] {
+                    base = at / 64 * 64;
+                    tags = copyCodeMarks[base / 64];
+                    fars = farCopyMarks[base / 64];
+                }
+            }
+            produced = std::min(produced, capacity);
+        }
+    }
+
+    while (produced < capacity && at + 2 <= length) {
+        const uint8_t low = in[at];
+        const uint8_t high = in[at + 1];
+        if (!isCopyTag(high)) {
+            out[produced++] = static_cast<uint16_t>(low | high << 8);
+            at += 2;
             continue;
         }
-        if (kind == nearTag) {
-            if (at + 1 > length) break;
-            from = static_cast<long>(produced) - in[at];
-            at += 1;
-        } else {
-            if (at + 2 > length) break;
-            from = wordAt(in, at);
-            at += 2;
+        if (at + 3 > length) break;
+        if (low == 0) {
+            out[produced++] = static_cast<uint16_t>(high << 8 | in[at + 2]);
+            at += 3;
+            continue;
         }
-        const size_t words = std::min<size_t>(count, capacity - produced);
-        copyWords(out, produced, from, words);
+        size_t distance;
+        if (high == nearTag) {
+            distance = in[at + 2];
+            at += 3;
+        } else {
+            if (at + 4 > length) break;
+            distance = produced - wordAt(in, at + 2);
+            at += 4;
+        }
+        const size_t words = std::min<size_t>(low, capacity - produced);
+        copyWords(out, produced, distance, words);
         produced += words;
     }
     return produced;
@@ -149,6 +363,157 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
 uint16_t expandedLength(const PlaneBlock& block) {
     return block.data && block.length >= 2 ? wordAt(block.data, 0) : 0;
 }
+
+// ---- The RLEW layer
+
+// Bit i % 64 of runTagMarks[i / 64] tells whether RLEW word i is the run tag,
+// for the words before `end`; the marks of later words are 0.
+constexpr size_t markBlocks = (65535 / 2 + 63) / 64 + 1;
+uint64_t runTagMarks[markBlocks];
+
+void markRunTags(size_t end) {
+    const size_t blocks = (end + 63) / 64;
+#if TILVANE_CODECS_SSE2
+    const __m128i tag = _mm_set1_epi16(static_cast<short>(runTag));
+    for (size_t b = 0; b < blocks; ++b) {
+        uint64_t marks = 0;
+        for (int part = 0; part < 4; ++part) {
+            const uint16_t* const at = rlewWords + 64 * b + 16 * part;
+            const __m128i low =
+                _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(at)), tag);
+            const __m128i high =
+                _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(at + 8)), tag);
+            const auto bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+            marks |= static_cast<uint64_t>(bits) << (16 * part);
+        }
+        runTagMarks[b] = marks;
+    }
+#else
+    for (size_t b = 0; b < blocks; ++b) {
+        uint64_t marks = 0;
+        for (int i = 0; i < 64; ++i)
+            marks |= static_cast<uint64_t>(rlewWords[64 * b + i] == runTag) << i;
+        runTagMarks[b] = marks;
+    }
+#endif
+    if (end % 64) runTagMarks[blocks - 1] &= ~uint64_t{0} >> (64 - end % 64);
+}
+
+// The cells of the RLEW words 1 up to `words`, in stream order, into
+// streamCells; cells not reached are 0.
+void expandRlewWords(size_t words) {
+    const size_t end = std::max<size_t>(words, 1); // word 0, the plane's byte length, is not needed
+    const size_t blocks = (end + 63) / 64;
+    markRunTags(end);
+    const uint16_t* const lastWord = rlewWords + end;
+    uint16_t* const lastCell = streamCells + cellCount;
+
+    // The run tags are taken from their marks, a block of 64 words at a time,
+    // and the literals before each go to the cells as one move. A step goes
+    // on only while its triple is whole and its cells fit the plane; the
+    // rest is left to the word by word loop below.
+    const uint64_t* markBlock = runTagMarks;
+    const uint64_t* const lastMarkBlock = runTagMarks + blocks;
+    size_t blockStart = 0;                          // the word of the lowest mark
+    uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `word` on
+    size_t word = 1, cell = 0;
+    for (;;) {
+        while (marks == 0) {
+            if (++markBlock == lastMarkBlock) {
+                // No tag left: literals up to the last word, or the last cell.
+                const size_t literals = std::min(end - word, cellCount - cell);
+                moveGroups<0>(streamCells + cell, rlewWords + word, literals);
+                std::fill(streamCells + cell + literals, lastCell, 0);
+                return;
+            }
+            blockStart += 64;
+            // The last triple may have taken the first words of this block.
+            marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
+        }
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
+        const size_t tag = blockStart + bit;
+        if (tag + 3 > end) [[unlikely]]
+            break;
+        const size_t literals = tag - word, count = rlewWords[tag + 1];
+        const size_t runStart = cell + literals, runEnd = runStart + count;
+        if ((runEnd | literals) > cellCount) [[unlikely]]
+            break;
+        moveGroups<8>(streamCells + cell, rlewWords + word, literals);
+        fillGroups<32>(streamCells + runStart, count, patternOf(rlewWords[tag + 2]));
+        cell = runEnd;
+        word = tag + 3;
+        // A count or value equal to the tag is no tag: if one is marked, it
+        // comes next, before `word`, and its literals wrap to a count that no
+        // plane holds, which hands it to the loop below.
+        marks &= marks - 1;
+    }
+    const uint16_t* from = rlewWords + word;
+    uint16_t* out = streamCells + cell;
+
+    while (out != lastCell && from != lastWord) {
+        const uint16_t value = *from++;
+        if (value != runTag) {
+            *out++ = value;
+            continue;
+        }
+        if (lastWord - from < 2) break;
+        // A run is cut at the end of the plane.
+        const size_t count = std::min<size_t>(from[0], static_cast<size_t>(lastCell - out));
+        std::fill_n(out, count, from[1]);
+        out += count;
+        from += 2;
+    }
+    std::fill(out, lastCell, 0);
+}
+
+// ---- Rows and columns
+
+// The stream runs row by row, x fastest, while the plane is held column by
+// column: the two are turned into each other as the transposes of a 64 by 64
+// matrix, in tiles of 8 by 8 cells.
+constexpr int tile = 8;
+
+#if TILVANE_CODECS_SSE2
+void transpose(const uint16_t* from, uint16_t* to) {
+    for (int ty = 0; ty < planeSize; ty += tile)
+        for (int tx = 0; tx < planeSize; tx += tile) {
+            __m128i row[tile];
+            for (int i = 0; i < tile; ++i)
+                row[i] = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(from + (ty + i) * planeSize + tx));
+            // Pairs of rows word by word: columns 0..3 (lo) and 4..7 (hi).
+            __m128i lo[4], hi[4];
+            for (int i = 0; i < 4; ++i) {
+                lo[i] = _mm_unpacklo_epi16(row[2 * i], row[2 * i + 1]);
+                hi[i] = _mm_unpackhi_epi16(row[2 * i], row[2 * i + 1]);
+            }
+            // Columns 2k and 2k + 1: of rows 0..3 in top[k], of rows 4..7 in bottom[k].
+            const __m128i top[4] = {
+                _mm_unpacklo_epi32(lo[0], lo[1]), _mm_unpackhi_epi32(lo[0], lo[1]),
+                _mm_unpacklo_epi32(hi[0], hi[1]), _mm_unpackhi_epi32(hi[0], hi[1])};
+            const __m128i bottom[4] = {
+                _mm_unpacklo_epi32(lo[2], lo[3]), _mm_unpackhi_epi32(lo[2], lo[3]),
+                _mm_unpacklo_epi32(hi[2], hi[3]), _mm_unpackhi_epi32(hi[2], hi[3])};
+            for (int k = 0; k < 4; ++k) {
+                uint16_t* const column = to + (tx + 2 * k) * planeSize + ty;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(column),
+                                 _mm_unpacklo_epi64(top[k], bottom[k]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(column + planeSize),
+                                 _mm_unpackhi_epi64(top[k], bottom[k]));
+            }
+        }
+}
+#else
+void transpose(const uint16_t* from, uint16_t* to) {
+    for (int tx = 0; tx < planeSize; tx += tile)
+        for (int ty = 0; ty < planeSize; ty += tile)
+            for (int x = tx; x < tx + tile; ++x)
+                for (int y = ty; y < ty + tile; ++y)
+                    to[x * planeSize + y] = from[y * planeSize + x];
+}
+#endif
+
+// ---- Compression
 
 // Writes one RLEW word into the Carmack layer: as its two bytes, or escaped
 // as 0x00 and its two bytes high first when its high byte is a copy tag.
@@ -180,30 +545,12 @@ PlaneBlock carmackExpand(const PlaneBlock& block) {
 void expandPlane(const PlaneBlock& block, Plane& plane) {
     // Words of the E bytes past those produced are zeros: they could only
     // give cells of 0, which the cells not reached get anyway.
-    const size_t words = expandCarmackWords(block, expandedLength(block) / 2u);
-    const uint16_t* word = rlewWords + 1; // word 0, the plane's byte length, is not needed
-    const uint16_t* const lastWord = rlewWords + std::max<size_t>(words, 1);
-    uint16_t* cell = streamCells;
-    uint16_t* const lastCell = streamCells + cellCount;
-    while (cell != lastCell && word != lastWord) {
-        const uint16_t value = *word++;
-        if (value != runTag) {
-            *cell++ = value;
-            continue;
-        }
-        if (lastWord - word < 2) break;
-        // A run is cut at the end of the plane.
-        const long count = std::min<long>(word[0], lastCell - cell);
-        for (long i = 0; i < count; ++i) cell[i] = word[1];
-        cell += count;
-        word += 2;
-    }
-    std::fill(cell, lastCell, 0);
-    streamToPlane(plane);
+    expandRlewWords(expandCarmackWords(block, expandedLength(block) / 2u));
+    transpose(streamCells, &plane.cells[0][0]);
 }
 
 PlaneBlock compressPlane(const Plane& plane) {
-    planeToStream(plane);
+    transpose(&plane.cells[0][0], streamCells);
     // A stop unlike the last cell ends every run, and no run of 3 is looked
     // for past it.
     streamCells[cellCount] = static_cast<uint16_t>(streamCells[cellCount - 1] ^ 1);

@@ -17,7 +17,12 @@ targets=("$@")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTILVANE_FUZZ=ON -DTILVANE_TESTS=OFF -DTILVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" make_fuzz_seeds
+
+# Game-like plane blocks, with near, far and overlapping copies, to start the
+# expansion fuzzer from.
+mkdir -p "$build/corpus/fuzz_expand_plane"
+"$build/tests/fuzz/make_fuzz_seeds" "$build/corpus/fuzz_expand_plane"
 
 # seed TARGET NAME: the bytes on standard input become a seed of the target.
 seed() {

@@ -28,6 +28,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "support/block_encoder.h"
 
 namespace {
 
@@ -636,71 +637,14 @@ void checkLimits(const Level& level, int number) {
 
 // ---- Near and far copies
 
-uint16_t wordAt(const uint8_t* bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void appendWord(std::vector<uint8_t>& out, uint16_t word) {
-    out.push_back(static_cast<uint8_t>(word & 0xFF));
-    out.push_back(static_cast<uint8_t>(word >> 8));
-}
-
-bool needsEscape(uint16_t word) {
-    return (word >> 8) == 0xA7 || (word >> 8) == 0xA8;
-}
-
-// The block of `plain` (which holds no copies) with its RLEW layer coded
-// again, greedily, with near and far copies wherever they save bytes.
-PlaneBlock withCopies(const PlaneBlock& plain) {
-    PlaneBlock rlew = carmackExpand(plain);
-    std::vector<uint16_t> words(rlew.length / 2);
-    for (size_t i = 0; i < words.size(); ++i) words[i] = wordAt(rlew.data, 2 * i);
-    std::vector<uint8_t> out;
-    appendWord(out, rlew.length);
-    releaseBlock(rlew.data);
-
-    const size_t n = words.size();
-    for (size_t i = 0; i < n;) {
-        size_t bestLength = 0, bestFrom = 0;
-        long bestSaving = 0;
-        for (size_t from = 0; from < i; ++from) {
-            size_t length = 0;
-            long literalBytes = 0;
-            while (length < 255 && i + length < n && words[from + length] == words[i + length]) {
-                literalBytes += needsEscape(words[i + length]) ? 3 : 2;
-                ++length;
-            }
-            const long saving = literalBytes - (i - from <= 255 ? 3 : 4);
-            if (saving > bestSaving) {
-                bestSaving = saving;
-                bestLength = length;
-                bestFrom = from;
-            }
-        }
-        if (bestLength == 0) {
-            const uint16_t word = words[i++];
-            if (needsEscape(word)) {
-                out.insert(out.end(), {0x00, static_cast<uint8_t>(word >> 8),
-                                       static_cast<uint8_t>(word & 0xFF)});
-            } else {
-                appendWord(out, word);
-            }
-            continue;
-        }
-        out.push_back(static_cast<uint8_t>(bestLength));
-        if (i - bestFrom <= 255) {
-            out.push_back(0xA7);
-            out.push_back(static_cast<uint8_t>(i - bestFrom));
-        } else {
-            out.push_back(0xA8);
-            appendWord(out, static_cast<uint16_t>(bestFrom));
-        }
-        i += bestLength;
-    }
+// The block of `plane` with near and far copies, coded as the game's own
+// tools did (the encoder the tests share).
+PlaneBlock withCopies(const Plane& plane) {
+    const std::string bytes = blockWithCopies(plane);
     PlaneBlock block;
-    block.length = static_cast<uint16_t>(out.size());
-    block.data = allocateBlock(out.size());
-    std::memcpy(block.data, out.data(), out.size());
+    block.length = static_cast<uint16_t>(bytes.size());
+    block.data = allocateBlock(bytes.size());
+    std::memcpy(block.data, bytes.data(), bytes.size());
     return block;
 }
 
@@ -714,7 +658,7 @@ constexpr int copiedLevels[] = {1, 2, 21};
 PlaneBlock storedBlock(const Plane& plane, bool copies) {
     PlaneBlock plain = compressPlane(plane);
     if (!copies) return plain;
-    PlaneBlock copied = withCopies(plain);
+    PlaneBlock copied = withCopies(plane);
     Plane check;
     expandPlane(copied, check);
     if (!samePlane(check, plane)) {

@@ -1,6 +1,8 @@
 // Fuzz target: any bytes as a plane block. Expanding and the checking walk
-// must stay inside the buffers, and the plane it gives must come back
-// unchanged from a round trip through compressPlane.
+// must stay inside the buffers; the expansion must give the very plane and
+// RLEW layer the expansion of before gave (codec_reference_today), and a plane
+// that comes back unchanged from a round trip through compressPlane.
+// make_fuzz_seeds writes game-like blocks to start from.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "gamedata/block_check.h"
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
+#include "support/codec_reference_today.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF) size = 0xFFFF; // a block's length is 16-bit
@@ -17,10 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.data = allocateBlock(size);
     if (size) std::memcpy(block.data, data, size);
 
-    static Plane plane, again;
+    static Plane plane, before, again;
     checkBlock(block);
     expandPlane(block, plane);
     if (std::memcmp(block.data, data, size) != 0) __builtin_trap(); // the block is read only
+    codecToday::expandPlane(block, before);
+    if (std::memcmp(&plane, &before, sizeof plane) != 0) __builtin_trap();
+
+    PlaneBlock layer = carmackExpand(block), layerBefore = codecToday::carmackExpand(block);
+    if (layer.length != layerBefore.length ||
+        std::memcmp(layer.data, layerBefore.data, layer.length) != 0)
+        __builtin_trap();
+    releaseBlock(layer.data);
+    releaseBlock(layerBefore.data);
 
     PlaneBlock compressed = compressPlane(plane);
     expandPlane(compressed, again);

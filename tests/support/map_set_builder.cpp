@@ -1,5 +1,5 @@
-// Map set builder for tests: planes of several kinds, blocks made with copies
-// as the game's tools make them, and head and map files in any layout.
+// Map set builder for tests: blocks as bytes, the sample specification of 21
+// levels, and head and map files in any layout.
 
 #include "support/map_set_builder.h"
 
@@ -12,10 +12,6 @@
 #include "platform/process.h"
 
 namespace {
-
-constexpr uint8_t nearTag = 0xA7;
-constexpr uint8_t farTag = 0xA8;
-constexpr int maxCopyWords = 255;
 
 // A small linear congruential generator, the same on every platform.
 struct Random {
@@ -36,43 +32,6 @@ void putLong(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-void putCarmackLiteral(std::string& out, uint16_t word) {
-    const uint8_t high = static_cast<uint8_t>(word >> 8);
-    if (high == nearTag || high == farTag) {
-        out += '\0';
-        out += static_cast<char>(high);
-        out += static_cast<char>(word & 0xFF);
-    } else {
-        putWord(out, word);
-    }
-}
-
-std::vector<uint16_t> rlewWords(const Plane& plane) {
-    PlaneBlock block = compressPlane(plane);
-    PlaneBlock rlew = carmackExpand(block);
-    std::vector<uint16_t> words(rlew.length / 2u);
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = static_cast<uint16_t>(rlew.data[2 * i] | rlew.data[2 * i + 1] << 8);
-    releaseBlock(rlew.data);
-    releaseBlock(block.data);
-    return words;
-}
-
-// How many words from `from` on repeat the words from `at` on, copying word
-// by word (so a source may run into the words being made).
-int matchLength(const std::vector<uint16_t>& words, size_t from, size_t at) {
-    int length = 0;
-    while (length < maxCopyWords && at + length < words.size() &&
-           words[from + length] == words[at + length])
-        ++length;
-    return length;
-}
-
-void drawRect(Plane& plane, int x1, int y1, int x2, int y2, uint16_t code) {
-    for (int x = x1; x <= x2; ++x)
-        for (int y = y1; y <= y2; ++y) plane.cells[x][y] = code;
-}
-
 std::string headerBytes(const LevelSpec& level, const uint32_t starts[3]) {
     std::string out;
     for (int k = 0; k < 3; ++k) putLong(out, starts[k]);
@@ -85,53 +44,6 @@ std::string headerBytes(const LevelSpec& level, const uint32_t starts[3]) {
 }
 
 } // namespace
-
-Plane uniformPlane(uint16_t fill) {
-    Plane plane;
-    for (auto& column : plane.cells)
-        for (uint16_t& cell : column) cell = fill;
-    return plane;
-}
-
-Plane roomsPlane(uint32_t seed, bool objects) {
-    Random random{seed * 2654435761u + 1};
-    Plane walls = uniformPlane(0x6C); // floor everywhere
-    // Outer wall in two alternating textures: literal runs in the RLEW stream.
-    for (int i = 0; i < 64; ++i) {
-        uint16_t texture = static_cast<uint16_t>(1 + i % 2);
-        walls.cells[i][0] = walls.cells[i][63] = texture;
-        walls.cells[0][i] = walls.cells[63][i] = texture;
-    }
-    Plane things = uniformPlane(0);
-    for (int room = 0; room < 9; ++room) {
-        int x1 = 2 + random.below(44), y1 = 2 + random.below(44);
-        int x2 = x1 + 4 + random.below(14), y2 = y1 + 4 + random.below(14);
-        uint16_t wall = static_cast<uint16_t>(1 + random.below(20));
-        uint16_t floor = static_cast<uint16_t>(0x6C + random.below(30));
-        drawRect(walls, x1, y1, x2, y2, wall);
-        drawRect(walls, x1 + 1, y1 + 1, x2 - 1, y2 - 1, floor);
-        walls.cells[x1][(y1 + y2) / 2] = 0x5A; // a door in the west wall
-        walls.cells[(x1 + x2) / 2][y1] = 0x5B; // and one in the north wall
-        for (int n = 0; n < 4; ++n)
-            things.cells[x1 + 1 + random.below(x2 - x1 - 1)][y1 + 1 + random.below(y2 - y1 - 1)] =
-                static_cast<uint16_t>(23 + random.below(100));
-    }
-    // A corridor of striped wall, the same stripes on every other row.
-    for (int x = 2; x < 62; ++x) walls.cells[x][30] = walls.cells[x][32] = (x % 3) ? 7 : 8;
-    return objects ? things : walls;
-}
-
-Plane randomPlane(uint32_t seed, const std::vector<uint16_t>& choices) {
-    Random random{seed};
-    Plane plane;
-    for (auto& column : plane.cells)
-        for (uint16_t& cell : column) {
-            const uint32_t r = random.next();
-            cell = choices.empty() ? static_cast<uint16_t>(r)
-                                   : choices[r % static_cast<uint32_t>(choices.size())];
-        }
-    return plane;
-}
 
 std::string blockBytes(const PlaneBlock& block) {
     return std::string(reinterpret_cast<const char*>(block.data), block.length);
@@ -151,46 +63,6 @@ std::string plainBlock(const Plane& plane) {
     std::string bytes = blockBytes(block);
     releaseBlock(block.data);
     return bytes;
-}
-
-std::string blockWithCopies(const Plane& plane, CopyCounts* counts) {
-    const std::vector<uint16_t> words = rlewWords(plane);
-    std::string out;
-    putWord(out, static_cast<uint16_t>(2 * words.size()));
-    CopyCounts made;
-    size_t at = 0;
-    while (at < words.size()) {
-        int nearLength = 0, farLength = 0;
-        size_t nearFrom = 0, farFrom = 0;
-        for (size_t from = at; from-- > 0;) {
-            const int length = matchLength(words, from, at);
-            if (at - from <= maxCopyWords) {
-                if (length > nearLength) nearLength = length, nearFrom = from;
-            } else if (length > farLength) {
-                farLength = length, farFrom = from;
-            }
-        }
-        // A near copy costs 3 bytes, a far one 4; literals 2 bytes a word.
-        if (farLength >= 3 && farLength > nearLength + 1) {
-            out += static_cast<char>(farLength);
-            out += static_cast<char>(farTag);
-            putWord(out, static_cast<uint16_t>(farFrom));
-            ++made.farCopies;
-            made.overlapping += farFrom + farLength > at;
-            at += static_cast<size_t>(farLength);
-        } else if (nearLength >= 2) {
-            out += static_cast<char>(nearLength);
-            out += static_cast<char>(nearTag);
-            out += static_cast<char>(at - nearFrom);
-            ++made.nearCopies;
-            made.overlapping += nearFrom + nearLength > at;
-            at += static_cast<size_t>(nearLength);
-        } else {
-            putCarmackLiteral(out, words[at++]);
-        }
-    }
-    if (counts) *counts = made;
-    return out;
 }
 
 MapSetSpec sampleMapSetSpec(uint32_t seed) {

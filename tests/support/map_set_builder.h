@@ -1,8 +1,9 @@
 // Map set builder for tests: writes a head file and a map file holding the
 // chosen levels with the chosen blocks, in the chosen layout (headers before
-// or after their blocks, levels in any order, gaps between the pieces), and
-// makes plane blocks the way the game's own tools do, with near, far and
-// overlapping copies, so that readers and codecs meet real copies.
+// or after their blocks, levels in any order, gaps between the pieces), with
+// plane blocks plain or with near, far and overlapping copies as the game's
+// own tools made them (block_encoder.h), so that readers and codecs meet
+// real copies.
 //
 //   MapSetSpec spec = sampleMapSetSpec(7);      // 21 levels, varied planes
 //   spec.layout = MapLayout::headerFirst;       // headers before blocks
@@ -16,15 +17,8 @@
 #include <vector>
 
 #include "levelstore/level_store.h"
-
-// A plane whose cell [x][y] is `fill` everywhere.
-Plane uniformPlane(uint16_t fill);
-// A game-like plane: walls round the edge, rooms, doors and corridors, a few
-// objects when `objects` is set; the same seed gives the same plane.
-Plane roomsPlane(uint32_t seed, bool objects = false);
-// Cells from a simple random generator; values drawn from `choices` when it
-// is not empty, else any 16-bit value.
-Plane randomPlane(uint32_t seed, const std::vector<uint16_t>& choices = {});
+#include "support/block_encoder.h"
+#include "support/game_planes.h"
 
 // The bytes of a block, and a block holding given bytes (the caller releases
 // it with releaseBlock).
@@ -33,16 +27,6 @@ PlaneBlock blockOf(const std::string& bytes);
 
 // The block compressPlane makes, as bytes.
 std::string plainBlock(const Plane& plane);
-
-struct CopyCounts {
-    int nearCopies = 0;
-    int farCopies = 0;
-    int overlapping = 0; // copies whose source runs into the words they make
-};
-// A block of the plane's RLEW stream with greedy copies (near when the source
-// lies within 255 words, far otherwise, overlapping where that is longest).
-// It expands to the same plane as plainBlock but is a different block.
-std::string blockWithCopies(const Plane& plane, CopyCounts* counts = nullptr);
 
 enum class MapLayout {
     blocksFirst, // the writer's layout: blocks 0, 1, 2, then header and "!ID!"

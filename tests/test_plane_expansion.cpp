@@ -1,0 +1,287 @@
+// expandPlane held to two references: on well-formed blocks shaped like the
+// game's own (rooms, patterns and mazes, coded with near, far and overlapping
+// copies) to the loader-style decoder and to the plane itself; on every
+// block, malformed or not (random codes, random bytes, game-like blocks
+// mutated, cut and lengthened), to the expansion as it stood before its
+// copies became block moves, plane for plane and RLEW layer for layer; and
+// compressPlane to the blocks it wrote before, byte for byte.
+// TILVANE_EXPANSION_ROUNDS sets how many blocks of each kind are tried (a
+// long run: 200000).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gamedata/plane_codecs.h"
+#include "platform/process.h"
+#include "support/block_encoder.h"
+#include "support/codec_reference_today.h"
+#include "support/game_planes.h"
+#include "support/map_set_builder.h"
+#include "support/reference_decoder.h"
+
+namespace {
+
+int rounds(int fast) {
+    const char* told = std::getenv("TILVANE_EXPANSION_ROUNDS");
+    return told ? std::atoi(told) : fast;
+}
+
+// A small linear congruential generator, the same on every platform.
+struct Random {
+    uint32_t state;
+    uint32_t next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+    uint8_t byte() { return static_cast<uint8_t>(next()); }
+};
+
+bool samePlane(const Plane& a, const Plane& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Which of the expansions of `bytes` differ from the one of before; empty
+// when none does.
+std::string differences(const std::string& bytes) {
+    PlaneBlock block = blockOf(bytes);
+    Plane now, before;
+    std::memset(&now, 0x55, sizeof now);
+    std::memset(&before, 0xAA, sizeof before);
+    expandPlane(block, now);
+    codecToday::expandPlane(block, before);
+    std::string found;
+    if (!samePlane(now, before)) found += " plane";
+    PlaneBlock layer = carmackExpand(block), layerBefore = codecToday::carmackExpand(block);
+    if (blockBytes(layer) != blockBytes(layerBefore)) found += " RLEW layer";
+    if (blockBytes(block) != bytes) found += " block changed";
+    releaseBlock(layer.data);
+    releaseBlock(layerBefore.data);
+    releaseBlock(block.data);
+    return found;
+}
+
+std::string hexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+        text += ' ';
+    }
+    return text;
+}
+
+#define EXPECT_AS_BEFORE(bytes)                                                                    \
+    do {                                                                                           \
+        const std::string& b_ = (bytes);                                                           \
+        const std::string d_ = differences(b_);                                                    \
+        if (!d_.empty()) {                                                                         \
+            ADD_FAILURE() << "differs in" << d_ << " for " << hexOf(b_);                           \
+            return;                                                                                \
+        }                                                                                          \
+    } while (0)
+
+// The planes of the game-like levels, walls and objects, a few seeds each.
+std::vector<Plane> gameLikePlanes(int seeds) {
+    std::vector<Plane> planes;
+    for (LevelKind kind : levelKinds)
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const GameLevel level = gameLevel(kind, static_cast<uint32_t>(seed));
+            planes.push_back(level.walls);
+            planes.push_back(level.objects);
+        }
+    return planes;
+}
+
+// The forms a game-like plane is stored in: plain, with copies, and with
+// copies over an RLEW layer that writes runs of 3 as literals.
+std::vector<std::string> gameLikeBlocks(const Plane& plane) {
+    return {plainBlock(plane), blockWithCopies(plane), wrapWithCopies(rlewLayer(plane, 4))};
+}
+
+TEST(PlaneExpansion, EncoderWritesTheRlewLayerOfCompressPlane) {
+    for (const Plane& plane : gameLikePlanes(2)) {
+        PlaneBlock block = compressPlane(plane);
+        PlaneBlock layer = carmackExpand(block);
+        const std::vector<uint16_t> words = rlewLayer(plane);
+        ASSERT_EQ(words.size() * 2, layer.length);
+        for (size_t i = 0; i < words.size(); ++i)
+            ASSERT_EQ(words[i], layer.data[2 * i] | layer.data[2 * i + 1] << 8) << "word " << i;
+        releaseBlock(layer.data);
+        releaseBlock(block.data);
+    }
+}
+
+TEST(PlaneExpansion, GameLikeBlocksHaveEveryKindOfCopy) {
+    CopyCounts total;
+    for (const Plane& plane : gameLikePlanes(2)) {
+        CopyCounts counts;
+        const std::string block = blockWithCopies(plane, &counts);
+        EXPECT_LT(block.size(), plainBlock(plane).size());
+        total.nearCopies += counts.nearCopies;
+        total.farCopies += counts.farCopies;
+        total.overlapping += counts.overlapping;
+    }
+    EXPECT_GT(total.nearCopies, 1000);
+    EXPECT_GT(total.farCopies, 200);
+    EXPECT_GT(total.overlapping, 50);
+}
+
+TEST(PlaneExpansion, GameLikeBlocksExpandAsTheLoaderDoes) {
+    const std::vector<Plane> planes = gameLikePlanes(rounds(6000) / 500 + 2);
+    for (size_t p = 0; p < planes.size(); ++p) {
+        const Plane& plane = planes[p];
+        for (const std::string& bytes : gameLikeBlocks(plane)) {
+            SCOPED_TRACE("plane " + std::to_string(p) + ", block of " +
+                         std::to_string(bytes.size()) + " bytes");
+            PlaneBlock block = blockOf(bytes);
+            Plane expanded;
+            std::memset(&expanded, 0x55, sizeof expanded);
+            expandPlane(block, expanded);
+            EXPECT_TRUE(samePlane(expanded, plane));
+            std::vector<uint16_t> rows(planeCells);
+            referenceExpand(block, rows.data());
+            for (int s = 0; s < planeCells; ++s)
+                if (rows[s] != expanded.cells[s % planeSize][s / planeSize]) {
+                    ADD_FAILURE() << "the loader gives another cell " << s;
+                    break;
+                }
+            releaseBlock(block.data);
+            EXPECT_AS_BEFORE(bytes);
+        }
+    }
+}
+
+// Codes of the outer layer at random, valid or not: literals (run triples
+// among them), escapes, near and far copies of any count, distance and
+// offset, stray bytes; the expanded length near the right one or anything.
+std::string randomCodes(Random& random) {
+    std::string out(2, '\0');
+    const int codes = random.below(4) ? random.below(1500) : random.below(40);
+    const auto word = [&](uint16_t w) {
+        out += static_cast<char>(w & 0xFF);
+        out += static_cast<char>(w >> 8);
+    };
+    int produced = 0;
+    for (int i = 0; i < codes; ++i) {
+        const int small = 1 + random.below(random.below(4) ? 12 : 255);
+        switch (random.below(12)) {
+        case 0:
+            word(0xABCD);
+            word(static_cast<uint16_t>(random.below(3) ? small : random.next()));
+            break;
+        case 1:
+            out += '\0';
+            out += static_cast<char>(0xA7 + random.below(2));
+            out += static_cast<char>(random.byte());
+            break;
+        case 2:
+        case 3:
+            out += static_cast<char>(small);
+            out += '\xA7';
+            out += static_cast<char>(random.below(5) ? 1 + random.below(std::min(produced + 1, 255))
+                                                     : random.byte());
+            produced += small;
+            break;
+        case 4:
+            out += static_cast<char>(small);
+            out += '\xA8';
+            word(static_cast<uint16_t>(random.below(5) ? random.below(produced + 1)
+                                                       : random.next()));
+            produced += small;
+            break;
+        case 5: out += static_cast<char>(random.byte()); break;
+        default:
+            word(static_cast<uint16_t>(random.below(3) ? random.below(200) : random.next()));
+            ++produced;
+        }
+    }
+    const int expanded =
+        random.below(3) ? 2 * produced + random.below(9) - 4 : static_cast<int>(random.next());
+    out[0] = static_cast<char>(expanded & 0xFF);
+    out[1] = static_cast<char>((expanded >> 8) & 0xFF);
+    if (out.size() > 0xFFFF) out.resize(0xFFFF);
+    return out;
+}
+
+TEST(PlaneExpansion, RandomCodesExpandAsBefore) {
+    Random random{77};
+    for (int round = rounds(6000); round > 0; --round) EXPECT_AS_BEFORE(randomCodes(random));
+}
+
+TEST(PlaneExpansion, RandomBytesExpandAsBefore) {
+    Random random{4242};
+    const uint8_t favourites[] = {0xA7, 0xA8, 0xCD, 0xAB, 0x00, 0x01, 0x02, 0xFF};
+    for (int round = rounds(6000); round > 0; --round) {
+        std::string bytes(static_cast<size_t>(random.below(random.below(8) ? 64 : 3000)), '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random.below(2) ? favourites[random.below(8)] : random.byte());
+        EXPECT_AS_BEFORE(bytes);
+    }
+}
+
+// A game-like block with a few bytes changed, cut, lengthened, with a byte
+// dropped or put in, or with another expanded length.
+std::string mutated(std::string bytes, Random& random) {
+    for (int n = 1 + random.below(4); n > 0; --n) {
+        const size_t at =
+            bytes.empty() ? 0 : static_cast<size_t>(random.below(static_cast<int>(bytes.size())));
+        switch (random.below(8)) {
+        case 0: bytes.resize(at); break;
+        case 1: bytes.insert(at, 1, static_cast<char>(random.byte())); break;
+        case 2:
+            if (!bytes.empty()) bytes.erase(at, 1);
+            break;
+        case 3:
+            bytes.append(static_cast<size_t>(random.below(20)), static_cast<char>(random.byte()));
+            break;
+        case 4:
+            if (bytes.size() >= 2) {
+                const int expanded =
+                    (static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8) +
+                    random.below(64) - 32;
+                bytes[0] = static_cast<char>(expanded & 0xFF);
+                bytes[1] = static_cast<char>((expanded >> 8) & 0xFF);
+            }
+            break;
+        default:
+            if (!bytes.empty())
+                bytes[at] = static_cast<char>(
+                    random.below(2) ? random.byte() : "\xA7\xA8\x00\x01\x02\xFF"[random.below(6)]);
+        }
+    }
+    if (bytes.size() > 0xFFFF) bytes.resize(0xFFFF);
+    return bytes;
+}
+
+TEST(PlaneExpansion, MutatedGameLikeBlocksExpandAsBefore) {
+    std::vector<std::string> bases;
+    for (const Plane& plane : gameLikePlanes(2))
+        for (const std::string& bytes : gameLikeBlocks(plane)) bases.push_back(bytes);
+    Random random{99};
+    for (int round = rounds(6000); round > 0; --round)
+        EXPECT_AS_BEFORE(mutated(
+            bases[static_cast<size_t>(random.below(static_cast<int>(bases.size())))], random));
+}
+
+TEST(PlaneExpansion, CompressionWritesTheBlocksOfBefore) {
+    std::vector<Plane> planes = gameLikePlanes(3);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        planes.push_back(randomPlane(seed));
+        planes.push_back(randomPlane(seed, {0xABCD, 0xA700, 0xA8FF, 0, 0, 0, 5}));
+    }
+    for (size_t p = 0; p < planes.size(); ++p) {
+        PlaneBlock now = compressPlane(planes[p]), before = codecToday::compressPlane(planes[p]);
+        EXPECT_EQ(blockBytes(now), blockBytes(before)) << "plane " << p;
+        releaseBlock(now.data);
+        releaseBlock(before.data);
+    }
+}
+
+} // namespace
