@@ -174,7 +174,7 @@ template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pat
 
 // Copies `count` words to `out` from `distance` words back, word by word in
 // effect: a source that reaches into the words being made repeats them. The
-// source lies within the words produced. Writes up to 31 words past the end.
+// source lies within the words produced. Writes up to 15 words past the end.
 [[gnu::always_inline]] inline void copyBack(uint16_t* out, size_t distance, size_t count) {
     const uint16_t* const source = out - distance;
     // The source lies eight words back or more, or ends before the copy
@@ -184,7 +184,7 @@ template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pat
     const auto negative = [](size_t difference) { return difference >> 63; };
     if (!(negative(distance - 8) & negative(distance - count))) {
         // Every group reads words already in place.
-        moveGroups<32>(out, source, count);
+        moveGroups<16>(out, source, count);
     } else if (distance == 1) {
         fillGroups<16>(out, count, patternOf(source[0]));
     } else if (distance == 2) {
@@ -281,24 +281,26 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
             const size_t lastWhere = length - 18;
             size_t base = 0; // the byte of bit 0 of the marks at hand
             uint64_t tags = copyCodeMarks[0], fars = farCopyMarks[0];
+            size_t offset = at; // at - base, kept apart: each step's chain is shorter
             while (produced < capacity) {
                 // The codes from `at` on start at every other byte until a tag.
-                const uint64_t ahead = (tags >> (at - base)) & 0x5555555555555555;
+                const uint64_t ahead = (tags >> offset) & 0x5555555555555555;
+                const uint64_t farsAhead = fars >> offset;
                 if (ahead == 0) [[unlikely]] {
                     // Only literals up to the end of these marks.
-                    const size_t literals = (base + 65 - at) / 2;
-                    if (at + 2 * literals > lastWhere) break;
-                    moveGroups<8>(out + produced, in + at, literals);
+                    const size_t literals = (65 - offset) / 2;
+                    if (base + offset + 2 * literals > lastWhere) break;
+                    moveGroups<8>(out + produced, in + base + offset, literals);
                     produced += literals;
-                    at += 2 * literals;
+                    offset += 2 * literals;
                 } else {
                     const size_t skip = static_cast<size_t>(std::countr_zero(ahead));
-                    const size_t where = at + skip;
+                    const size_t where = base + offset + skip;
                     if (where > lastWhere) [[unlikely]]
                         break;
-                    moveGroups<8>(out + produced, in + at, skip / 2);
+                    moveGroups<8>(out + produced, in + base + offset, skip / 2);
                     produced += skip / 2;
-                    const size_t far = fars >> (where - base) & 1;
+                    const size_t far = farsAhead >> skip & 1;
                     const size_t count = in[where];
                     if (count == 0) [[unlikely]] {
                         out[produced++] = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
@@ -318,13 +320,15 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
                         copyBack(out + produced, distance, count);
                         produced += count;
                     }
-                    at = where + 3 + far;
+                    offset += skip + 3 + far;
                 }
-                if (at - base >= 64) [[unlikely]] {
-                    base = at / 64 * 64;
+                if (offset >= 64) [[unlikely]] {
+                    base += offset / 64 * 64;
+                    offset %= 64;
                     tags = copyCodeMarks[base / 64];
                     fars = farCopyMarks[base / 64];
                 }
+                at = base + offset;
             }
             produced = std::min(produced, capacity);
         }
