@@ -41,25 +41,8 @@ const std::string nextStart = startKeys + "key q\nkey n\n";
 const std::vector<std::string> gameFolderFiles = {"GAMEMAPS.SOD", "mapdata.sod", "maphead.sod",
                                                   "objdata.sod"};
 
-struct GameSet {
-    std::string head, map;
-    bool operator==(const GameSet&) const = default;
-};
-
-GameSet setIn(const std::string& folder) {
-    return {readFile(folder + "/maphead.sod"), readFile(folder + "/GAMEMAPS.SOD")};
-}
-
 // The old set as written, the new one as a run without faults saves it, and
 // the operations of that run.
-// Thousands of runs sync their files: on a memory file system, when there is
-// one, that costs nothing.
-bool tempFoldersInMemory() {
-    if (access("/dev/shm", W_OK) != 0) return false;
-    setenv("TMPDIR", "/dev/shm", 1);
-    return true;
-}
-
 struct Session {
     bool inMemory = tempFoldersInMemory();
     TempFolder original;

@@ -246,23 +246,6 @@ const std::string saveAndQuit = "key q\nkey y\n";
 const std::string walkSession = startKeys + editKeys + "key Ctrl+S\n" + saveAndQuit;
 const std::string nextStart = startKeys + "key q\nkey n\n";
 
-struct GameSet {
-    std::string head, map;
-    bool operator==(const GameSet&) const = default;
-};
-
-GameSet setIn(const std::string& folder) {
-    return {readFile(folder + "/maphead.sod"), readFile(folder + "/GAMEMAPS.SOD")};
-}
-
-// Thousands of runs sync their files: on a memory file system, when there is
-// one, that costs nothing.
-bool tempFoldersInMemory() {
-    if (access("/dev/shm", W_OK) != 0) return false;
-    setenv("TMPDIR", "/dev/shm", 1);
-    return true;
-}
-
 // The set as first written, the set a session without faults saves (the
 // Ctrl+S and the Q Y save the same), and that session's file operations.
 struct Session {

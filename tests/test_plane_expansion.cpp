@@ -22,6 +22,7 @@
 #include "support/codec_reference_today.h"
 #include "support/game_planes.h"
 #include "support/map_set_builder.h"
+#include "support/random.h"
 #include "support/reference_decoder.h"
 
 namespace {
@@ -30,17 +31,6 @@ int rounds(int fast) {
     const char* told = std::getenv("TILVANE_EXPANSION_ROUNDS");
     return told ? std::atoi(told) : fast;
 }
-
-// A small linear congruential generator, the same on every platform.
-struct Random {
-    uint32_t state;
-    uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
-    uint8_t byte() { return static_cast<uint8_t>(next()); }
-};
 
 bool samePlane(const Plane& a, const Plane& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -84,3 +84,13 @@ std::vector<FileOperation> readTrace(const std::string& tracePath) {
     }
     return operations;
 }
+
+GameSet setIn(const std::string& folder) {
+    return {readFile(folder + "/maphead.sod"), readFile(folder + "/GAMEMAPS.SOD")};
+}
+
+bool tempFoldersInMemory() {
+    if (access("/dev/shm", W_OK) != 0) return false;
+    setenv("TMPDIR", "/dev/shm", 1);
+    return true;
+}

@@ -51,3 +51,14 @@ struct FileOperation {
     std::string name, path;
 };
 std::vector<FileOperation> readTrace(const std::string& tracePath);
+
+// The head and map file of a game folder, as read.
+struct GameSet {
+    std::string head, map;
+    bool operator==(const GameSet&) const = default;
+};
+GameSet setIn(const std::string& folder);
+
+// Points the temporary folders at a memory file system when there is one
+// (thousands of runs sync their files: there that costs nothing); true then.
+bool tempFoldersInMemory();

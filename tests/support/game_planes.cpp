@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "support/random.h"
+
 namespace {
 
 constexpr int edge = planeSize - 1;
@@ -14,16 +16,6 @@ constexpr uint16_t doorAcross = 90, doorAlong = 91; // passed east-west, north-s
 constexpr uint16_t playerStart = 19, ceilingLight = 37, guard = 108;
 constexpr uint16_t treasures[] = {52, 53, 54, 55, 47, 48, 49, 50};
 constexpr uint16_t decoration[] = {24, 25, 30, 31, 34, 35, 39, 58};
-
-// A small linear congruential generator, the same on every platform.
-struct Random {
-    uint32_t state;
-    uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
-};
 
 struct Rect {
     int x0, y0, x1, y1; // inclusive

@@ -119,7 +119,7 @@ RunResult runTilvane(const std::string& folder, const std::string& script,
     return result;
 }
 
-std::vector<uint8_t> readScreenPng(const std::string& path) {
+PngPicture readPngPicture(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) throw std::runtime_error("cannot open " + path);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -131,13 +131,23 @@ std::vector<uint8_t> readScreenPng(const std::string& path) {
     }
     png_init_io(png, in);
     png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-        png_get_bit_depth(png, info) != 8)
-        throw std::runtime_error("not an 8-bit paletted PNG");
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width, nullptr);
+    PngPicture picture;
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    const bool paletted = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                          png_get_bit_depth(png, info) == 8;
+    if (paletted) {
+        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        for (int y = 0; y < picture.height; ++y)
+            png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width,
+                         nullptr);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(in);
-    return pixels;
+    if (!paletted) throw std::runtime_error("not an 8-bit paletted PNG: " + path);
+    return picture;
+}
+
+std::vector<uint8_t> readScreenPng(const std::string& path) {
+    return readPngPicture(path).pixels;
 }

@@ -49,5 +49,12 @@ RunResult runTilvane(const std::string& folder, const std::string& script,
                      const std::vector<std::string>& arguments = {},
                      const std::vector<std::string>& environment = {});
 
+struct PngPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels; // palette indices, row by row
+    uint8_t at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
+};
+// An 8-bit paletted PNG; throws when it is none.
+PngPicture readPngPicture(const std::string& path);
 // The palette indices of a PNG written by the program (640x480, paletted).
 std::vector<uint8_t> readScreenPng(const std::string& path);

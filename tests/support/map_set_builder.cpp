@@ -10,18 +10,9 @@
 
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
+#include "support/random.h"
 
 namespace {
-
-// A small linear congruential generator, the same on every platform.
-struct Random {
-    uint32_t state;
-    uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
-};
 
 void putWord(std::string& out, uint16_t word) {
     out += static_cast<char>(word & 0xFF);

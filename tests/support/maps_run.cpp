@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <png.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,33 +46,4 @@ ToolRun runProgram(const std::string& binary, const std::string& folder,
 ToolRun runMaps(const std::string& folder, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment) {
     return runProgram(TILVANE_MAPS_BINARY, folder, arguments, environment);
-}
-
-PngPicture readPngPicture(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) throw std::runtime_error("cannot open " + path);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(in);
-        throw std::runtime_error("bad PNG " + path);
-    }
-    png_init_io(png, in);
-    png_read_info(png, info);
-    PngPicture picture;
-    picture.width = static_cast<int>(png_get_image_width(png, info));
-    picture.height = static_cast<int>(png_get_image_height(png, info));
-    const bool paletted = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                          png_get_bit_depth(png, info) == 8;
-    if (paletted) {
-        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-        for (int y = 0; y < picture.height; ++y)
-            png_read_row(png, picture.pixels.data() + static_cast<size_t>(y) * picture.width,
-                         nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(in);
-    if (!paletted) throw std::runtime_error("not an 8-bit paletted PNG: " + path);
-    return picture;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/harness.h"
+
 struct ToolRun {
     int exitCode = -1; // 128 + the signal for a killed run
     std::string out;   // standard output
@@ -22,11 +24,3 @@ ToolRun runProgram(const std::string& binary, const std::string& folder,
                    const std::vector<std::string>& environment = {});
 ToolRun runMaps(const std::string& folder, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = {});
-
-struct PngPicture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels; // palette indices, row by row
-    uint8_t at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
-};
-// An 8-bit paletted PNG; throws when it is none.
-PngPicture readPngPicture(const std::string& path);
