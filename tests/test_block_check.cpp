@@ -14,19 +14,6 @@
 
 namespace {
 
-std::string fromHex(const std::string& text) {
-    std::string bytes;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-        i += 2;
-    }
-    return bytes;
-}
-
 BlockCheck checkBytes(const std::string& bytes) {
     PlaneBlock block = blockOf(bytes);
     const BlockCheck check = checkBlock(block);

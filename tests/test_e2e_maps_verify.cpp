@@ -24,13 +24,6 @@ uint32_t get16(const std::string& bytes, size_t at) {
     return static_cast<uint8_t>(bytes.at(at)) | static_cast<uint8_t>(bytes.at(at + 1)) << 8;
 }
 
-std::string fromHex(const std::string& text) {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < text.size(); i += 3)
-        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
 // Level n of the sound set with its planes changed by `change`.
 void changePlanes(MapSetSpec& spec, int n, const std::function<void(Plane&, Plane&)>& change) {
     Plane map = soundMapPlane(), objects = soundObjectPlane();

@@ -18,19 +18,6 @@ namespace {
 
 constexpr int cellCount = 4096;
 
-std::string fromHex(const std::string& text) {
-    std::string bytes;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-        i += 2;
-    }
-    return bytes;
-}
-
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;

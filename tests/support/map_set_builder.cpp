@@ -49,6 +49,19 @@ PlaneBlock blockOf(const std::string& bytes) {
     return block;
 }
 
+std::string fromHex(const std::string& text) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+        i += 2;
+    }
+    return bytes;
+}
+
 std::string plainBlock(const Plane& plane) {
     PlaneBlock block = compressPlane(plane);
     std::string bytes = blockBytes(block);

@@ -24,6 +24,9 @@
 // it with releaseBlock).
 std::string blockBytes(const PlaneBlock& block);
 PlaneBlock blockOf(const std::string& bytes);
+// Bytes written as two hex digits each, spaces between them allowed:
+// "06 00 a8 01".
+std::string fromHex(const std::string& text);
 
 // The block compressPlane makes, as bytes.
 std::string plainBlock(const Plane& plane);
