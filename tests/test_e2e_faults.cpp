@@ -38,49 +38,8 @@ const std::string session = startKeys + editKeys + saveKeys + saveKeys;
 // The next start: in and out again without saving.
 const std::string nextStart = startKeys + "key q\nkey n\n";
 
-const std::vector<std::string> gameFolderFiles = {"GAMEMAPS.SOD", "mapdata.sod", "maphead.sod",
-                                                  "objdata.sod"};
-
-// The old set as written, the new one as a run without faults saves it, and
-// the operations of that run.
-struct Session {
-    bool inMemory = tempFoldersInMemory();
-    TempFolder original;
-    GameSet oldSet, newSet;
-    std::vector<FileOperation> operations;
-
-    Session() {
-        MapSetSpec spec = sampleMapSetSpec(21);
-        writeMapSetFiles(original.path, spec);
-        copyElementFiles(original.path);
-        oldSet = setIn(original.path);
-        TempFolder game, drive, trace;
-        fillGameFolder(game.path);
-        RunResult run = runWithFault(game.path, drive.path, session, {}, trace.file("ops"));
-        if (run.exitCode != 0) throw std::runtime_error("the session does not save: " + run.output);
-        newSet = setIn(game.path);
-        operations = readTrace(trace.file("ops"));
-    }
-    void fillGameFolder(const std::string& folder) const {
-        for (const std::string& name : gameFolderFiles)
-            fs::copy_file(original.file(name), folder + "/" + name,
-                          fs::copy_options::overwrite_existing);
-    }
-    // The number (from 1) of the first operation of that name and path
-    // ending, after operation `after`.
-    long find(const std::string& name, const std::string& pathEnd, long after = 0) const {
-        for (size_t i = static_cast<size_t>(after); i < operations.size(); ++i) {
-            const std::string& path = operations[i].path;
-            if (operations[i].name == name && path.size() >= pathEnd.size() &&
-                path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
-                return static_cast<long>(i) + 1;
-        }
-        return 0;
-    }
-};
-
-const Session& theSession() {
-    static const Session made;
+const FaultSession& theSession() {
+    static const FaultSession made(session);
     return made;
 }
 
@@ -92,19 +51,11 @@ bool contains(const std::string& text, const std::string& part) {
 // one, the game folder holding nothing but its four files, and the drive
 // nothing at all.
 void checkNextStart(const std::string& game, const std::string& drive) {
-    const Session& s = theSession();
-    RunResult next = runWithFault(game, drive, nextStart, {});
-    ASSERT_NE(next.exitCode, hangExitCode) << next.output;
-    EXPECT_EQ(next.exitCode, 0) << next.output;
-    EXPECT_FALSE(contains(next.output, "Error creating directory")) << next.output;
-    const GameSet after = setIn(game);
-    EXPECT_TRUE(after == s.oldSet || after == s.newSet) << "the set is neither the old nor the new";
-    EXPECT_EQ(folderEntries(game), gameFolderFiles);
-    EXPECT_TRUE(folderEntries(drive).empty());
+    theSession().checkNextStart(game, drive, nextStart);
 }
 
 void checkFaultAt(const std::string& kind, long n) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     const FileOperation& op = s.operations[static_cast<size_t>(n - 1)];
     SCOPED_TRACE(kind + " at operation " + std::to_string(n) + ": " + op.name + " " + op.path);
     TempFolder game, drive;
@@ -149,7 +100,7 @@ class FaultWalk : public testing::TestWithParam<WalkPart> {};
 
 TEST_P(FaultWalk, EveryOperationLeavesTheOldSetOrTheNew) {
     const WalkPart& walk = GetParam();
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     ASSERT_NE(s.oldSet.map, s.newSet.map);
     int walked = 0;
     for (long n = 1; n <= static_cast<long>(s.operations.size()); ++n) {
@@ -189,7 +140,7 @@ bool showsOnStatusLine(const std::vector<uint8_t>& screen, const std::string& fi
 }
 
 TEST(FailedSave, TheEditorComesBackAndTheNextSaveHasEveryEdit) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     struct Case {
         FaultPlan plan;
         int dots; // the levels begun when it failed
@@ -246,7 +197,7 @@ TEST(FailedSave, TheEditorComesBackAndTheNextSaveHasEveryEdit) {
 }
 
 TEST(FailedSave, ACommitThatCannotBeFinishedGoesInAtTheNextStart) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     // The renames fail twice: the writer's and its own retry's. The user
@@ -272,7 +223,7 @@ TEST(FailedSave, ACommitThatCannotBeFinishedGoesInAtTheNextStart) {
 // ---- Kills and the next start ----------------------------------------------
 
 TEST(KilledSave, TheNextStartFinishesIt) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     RunResult run =
@@ -295,7 +246,7 @@ TEST(KilledSave, TheNextStartFinishesIt) {
 // A kill that interrupts the save leaves a commit record; a fault or a kill
 // in the start that finishes it leaves it for the start after.
 TEST(KilledSave, FaultsWhileTheNextStartFinishesItLeaveItForTheOneAfter) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     const long rename = s.find("rename", "GAMEMAPS.$$$");
     TempFolder trace;
     {
@@ -325,7 +276,7 @@ TEST(KilledSave, FaultsWhileTheNextStartFinishesItLeaveItForTheOneAfter) {
 // ---- Two editors and the signals ------------------------------------------
 
 TEST(TwoEditors, TheSecondIsRefusedAndTheFirstSavesUndisturbed) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     // The first stops half-way through writing its new map file.
@@ -353,7 +304,7 @@ TEST(TwoEditors, TheSecondIsRefusedAndTheFirstSavesUndisturbed) {
 }
 
 TEST(Signals, EndTheRunAndTakeTheSwapFolderWithThem) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TempFolder game, drive;
@@ -376,7 +327,7 @@ TEST(Signals, EndTheRunAndTakeTheSwapFolderWithThem) {
 // ---- A swap file lost behind the editor's back -----------------------------
 
 TEST(LostSwapFile, IsNamedAndTheLevelComesFromTheMapFile) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     TempFolder game, drive, shot;
     s.fillGameFolder(game.path);
     // Level 2's swap file goes just before the editor loads it; level 5's
@@ -427,7 +378,7 @@ TEST(LostSwapFile, IsNamedAndTheLevelComesFromTheMapFile) {
 // ---- The runtime error's line ----------------------------------------------
 
 TEST(RuntimeError, StartsALineOfItsOwn) {
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     // Deleting the fifth swap file fails while the swap space is purged.
@@ -450,7 +401,7 @@ TEST(RuntimeError, StartsALineOfItsOwn) {
 
 TEST(FullSwapDrive, LevelsStayInMemoryAndTheSaveHasThemAll) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    const Session& s = theSession();
+    const FaultSession& s = theSession();
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     if (mount("tilvane-test", drive.path.c_str(), "tmpfs", 0, "size=24k,mode=0700") != 0)

@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> gameFolderFiles = {"GAMEMAPS.SOD", "mapdata.sod", "maphead.sod",
-                                                  "objdata.sod"};
 const std::string notice = "Tilvane 1.1 - the map set editor for Spear of Destiny\n";
 const std::string purgeLine = "Purging swap space .....................\n";
 const std::string writeLine = "Writing map file .....................\n";
@@ -247,25 +245,13 @@ const std::string walkSession = startKeys + editKeys + "key Ctrl+S\n" + saveAndQ
 const std::string nextStart = startKeys + "key q\nkey n\n";
 
 // The set as first written, the set a session without faults saves (the
-// Ctrl+S and the Q Y save the same), and that session's file operations.
-struct Session {
-    bool inMemory = tempFoldersInMemory();
-    TempFolder original;
-    GameSet oldSet, newSet;
-    std::vector<FileOperation> operations;
+// Ctrl+S and the Q Y save the same), that session's file operations, and
+// where its Ctrl+S lies among them.
+struct Session : FaultSession {
     long saveFirst = 0, saveLast = 0; // the operations of the Ctrl+S, from 1
     long commitDeleted = 0;           // the save's last operation on the game folder
 
-    Session() {
-        writeMapSetFiles(original.path, sampleMapSetSpec(21));
-        copyElementFiles(original.path);
-        oldSet = setIn(original.path);
-        TempFolder game, drive, trace;
-        fillGameFolder(game.path);
-        RunResult run = runWithFault(game.path, drive.path, walkSession, {}, trace.file("ops"));
-        if (run.exitCode != 0) throw std::runtime_error("the session does not save: " + run.output);
-        newSet = setIn(game.path);
-        operations = readTrace(trace.file("ops"));
+    Session() : FaultSession(walkSession) {
         // The Ctrl+S stores level 2 (its swap file made again just before the
         // save's first file) and loads it again (its swap file deleted after
         // the commit record).
@@ -274,22 +260,6 @@ struct Session {
             if (matches(n, "create", "SWAPFILE.L2")) saveFirst = n;
         commitDeleted = find("unlink", "COMMIT.$$$");
         saveLast = find("unlink", "SWAPFILE.L2", commitDeleted);
-    }
-    void fillGameFolder(const std::string& folder) const {
-        for (const std::string& name : gameFolderFiles)
-            fs::copy_file(original.file(name), folder + "/" + name,
-                          fs::copy_options::overwrite_existing);
-    }
-    bool matches(long n, const std::string& name, const std::string& pathEnd) const {
-        const FileOperation& op = operations[static_cast<size_t>(n - 1)];
-        return op.name == name && op.path.size() >= pathEnd.size() &&
-               op.path.compare(op.path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0;
-    }
-    // The first operation of that name and path ending after operation `after`.
-    long find(const std::string& name, const std::string& pathEnd, long after = 0) const {
-        for (long n = after + 1; n <= static_cast<long>(operations.size()); ++n)
-            if (matches(n, name, pathEnd)) return n;
-        return 0;
     }
 };
 
@@ -470,14 +440,7 @@ bool eligible(const std::string& kind, const std::string& operation) {
 // After a kill: the next start finds the old set or the new one, and
 // nothing else of the save or the swap space.
 void checkNextStart(const std::string& game, const std::string& drive) {
-    const Session& s = theSession();
-    RunResult next = runWithFault(game, drive, nextStart, {});
-    ASSERT_NE(next.exitCode, hangExitCode) << next.output;
-    EXPECT_EQ(next.exitCode, 0) << next.output;
-    const GameSet after = setIn(game);
-    EXPECT_TRUE(after == s.oldSet || after == s.newSet) << "the set is neither the old nor the new";
-    EXPECT_EQ(folderEntries(game), gameFolderFiles);
-    EXPECT_TRUE(folderEntries(drive).empty());
+    theSession().checkNextStart(game, drive, nextStart);
 }
 
 void checkFaultAt(const std::string& kind, long n) {

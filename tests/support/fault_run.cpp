@@ -2,13 +2,19 @@
 
 #include "support/fault_run.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/map_set_builder.h"
 
 FaultRun startFaultRun(const std::string& folder, const std::string& drive,
                        const std::string& script, const FaultPlan& plan,
@@ -89,8 +95,57 @@ GameSet setIn(const std::string& folder) {
     return {readFile(folder + "/maphead.sod"), readFile(folder + "/GAMEMAPS.SOD")};
 }
 
+const std::vector<std::string> gameFolderFiles = {"GAMEMAPS.SOD", "mapdata.sod", "maphead.sod",
+                                                  "objdata.sod"};
+
+namespace {
+
 bool tempFoldersInMemory() {
     if (access("/dev/shm", W_OK) != 0) return false;
     setenv("TMPDIR", "/dev/shm", 1);
     return true;
+}
+
+} // namespace
+
+FaultSession::FaultSession(const std::string& session) : inMemory(tempFoldersInMemory()) {
+    writeMapSetFiles(original.path, sampleMapSetSpec(21));
+    copyElementFiles(original.path);
+    oldSet = setIn(original.path);
+    TempFolder game, drive, trace;
+    fillGameFolder(game.path);
+    RunResult run = runWithFault(game.path, drive.path, session, {}, trace.file("ops"));
+    if (run.exitCode != 0) throw std::runtime_error("the session does not save: " + run.output);
+    newSet = setIn(game.path);
+    operations = readTrace(trace.file("ops"));
+}
+
+void FaultSession::fillGameFolder(const std::string& folder) const {
+    for (const std::string& name : gameFolderFiles)
+        std::filesystem::copy_file(original.file(name), folder + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+bool FaultSession::matches(long n, const std::string& name, const std::string& pathEnd) const {
+    const FileOperation& op = operations[static_cast<size_t>(n - 1)];
+    return op.name == name && op.path.size() >= pathEnd.size() &&
+           op.path.compare(op.path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0;
+}
+
+long FaultSession::find(const std::string& name, const std::string& pathEnd, long after) const {
+    for (long n = after + 1; n <= static_cast<long>(operations.size()); ++n)
+        if (matches(n, name, pathEnd)) return n;
+    return 0;
+}
+
+void FaultSession::checkNextStart(const std::string& game, const std::string& drive,
+                                  const std::string& script) const {
+    RunResult next = runWithFault(game, drive, script, {});
+    ASSERT_NE(next.exitCode, hangExitCode) << next.output;
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(next.output.find("Error creating directory"), std::string::npos) << next.output;
+    const GameSet after = setIn(game);
+    EXPECT_TRUE(after == oldSet || after == newSet) << "the set is neither the old nor the new";
+    EXPECT_EQ(folderEntries(game), gameFolderFiles);
+    EXPECT_TRUE(folderEntries(drive).empty());
 }

@@ -59,6 +59,31 @@ struct GameSet {
 };
 GameSet setIn(const std::string& folder);
 
-// Points the temporary folders at a memory file system when there is one
-// (thousands of runs sync their files: there that costs nothing); true then.
-bool tempFoldersInMemory();
+// What a game folder holds: the two files of the set and the element files.
+extern const std::vector<std::string> gameFolderFiles;
+
+// The session a walk of faults goes over: a sample set of
+// 21 levels as first written, the set the session saves when nothing fails,
+// and that session's operations. Its temporary folders go to a memory file
+// system when there is one: thousands of runs sync their files, which costs
+// nothing there.
+struct FaultSession {
+    bool inMemory;
+    TempFolder original;
+    GameSet oldSet, newSet;
+    std::vector<FileOperation> operations;
+
+    // Runs `session` (which must save) once without faults.
+    explicit FaultSession(const std::string& session);
+    // Puts the set as first written into `folder`.
+    void fillGameFolder(const std::string& folder) const;
+    // Whether operation n (from 1) has that name and a path with that ending.
+    bool matches(long n, const std::string& name, const std::string& pathEnd) const;
+    // The first such operation after operation `after`; 0 when there is none.
+    long find(const std::string& name, const std::string& pathEnd, long after = 0) const;
+    // Starts again in `game` with `script` (which must leave without saving):
+    // that start must find the old set or the new one, leave the game folder
+    // holding nothing but its files and `drive` nothing at all.
+    void checkNextStart(const std::string& game, const std::string& drive,
+                        const std::string& script) const;
+};
