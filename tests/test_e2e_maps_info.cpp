@@ -20,13 +20,6 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> result;
     std::istringstream in(line);
@@ -149,19 +142,19 @@ TEST(Refusals, TheEditorsOwnMessagesOnStandardErrorWithStatus1) {
     TempFolder empty;
     ToolRun run = runMaps(empty.path, {"info"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(lines(run.err), (std::vector<std::string>{
-                                  "Error finding map file.", "  Read your documentation files.", "",
-                                  "Be sure that you installed TILVANE in the directory where",
-                                  "Spear of Destiny is installed."}));
+    EXPECT_EQ(linesOf(run.err), (std::vector<std::string>{
+                                    "Error finding map file.", "  Read your documentation files.",
+                                    "", "Be sure that you installed TILVANE in the directory where",
+                                    "Spear of Destiny is installed."}));
     TempFolder wolfenstein;
     for (const char* name : {"gamemaps.wl6", "maphead.wl6", "mapdata.wl6", "objdata.wl6"})
         writeFile(wolfenstein.file(name), "");
     run = runMaps(wolfenstein.path, {"verify"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(lines(run.err), (std::vector<std::string>{"", "", "***  WARNING  ***", "",
-                                                        "This program does not support "
-                                                        "Wolfenstein 3-D.",
-                                                        ""}));
+    EXPECT_EQ(linesOf(run.err), (std::vector<std::string>{"", "", "***  WARNING  ***", "",
+                                                          "This program does not support "
+                                                          "Wolfenstein 3-D.",
+                                                          ""}));
     TempFolder folderAsMap;
     std::filesystem::create_directory(folderAsMap.file("gamemaps.sod"));
     writeFile(folderAsMap.file("maphead.sod"), "");
@@ -218,7 +211,7 @@ TEST(Info, OneLinePerLevelWithTheLimitsMarked) {
     const ToolRun run = runMaps(game.folder.path, {"info"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> out = lines(run.out);
+    const std::vector<std::string> out = linesOf(run.out);
     ASSERT_EQ(out.size(), 22u);
     EXPECT_EQ(words(out[0]),
               (std::vector<std::string>{"level", "name", "size", "plane0", "plane1", "plane2",
@@ -242,7 +235,7 @@ TEST(Info, JsonGivesEveryValueOfTheLine) {
     const ToolRun run = runMaps(game.folder.path, {"info", "1", "3", "--json"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(
-        lines(run.out),
+        linesOf(run.out),
         (std::vector<std::string>{
             "{\"level\":1,\"name\":\"Level 1\",\"width\":64,\"height\":64,\"planeLengths\":[" +
                 game.length(1, 0) + "," + game.length(1, 1) +
@@ -283,7 +276,8 @@ void drawExpectedPanel(const std::string& json) {
 
 TEST(Info, TheCountsAreThoseOfTheEditorsPanel) {
     CountedFolder game;
-    const std::vector<std::string> json = lines(runMaps(game.folder.path, {"info", "--json"}).out);
+    const std::vector<std::string> json =
+        linesOf(runMaps(game.folder.path, {"info", "--json"}).out);
     ASSERT_EQ(json.size(), 21u);
     for (int n : {1, 2, 3}) {
         SCOPED_TRACE("level " + std::to_string(n));

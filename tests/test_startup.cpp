@@ -10,13 +10,6 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
 const std::vector<std::string> banner = {"Tilvane 1.1", "", ""};
 
 std::vector<std::string> withBanner(std::vector<std::string> rest) {
@@ -97,7 +90,7 @@ TEST(Startup, RefusalsWriteTheirLinesAndEndWithCodeZero) {
         auto before = folderEntries(game.path);
         RunResult run = runTilvane(game.path, "");
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(lines(run.output), withBanner(c.expected));
+        EXPECT_EQ(linesOf(run.output), withBanner(c.expected));
         // Nothing made on disk but the harness's own drive folder.
         auto after = folderEntries(game.path);
         after.erase(std::remove(after.begin(), after.end(), ".drive-c"), after.end());
@@ -127,7 +120,7 @@ TEST(Startup, NamesMatchWhateverTheirCaseOnDisk) {
     makeSodFolder(game, true);
     RunResult run = runTilvane(game.path, "");
     EXPECT_EQ(run.exitCode, 97);
-    EXPECT_EQ(lines(run.output),
+    EXPECT_EQ(linesOf(run.output),
               withBanner(join(foundSod, {"", drivePrompt + "input script ended"})));
 }
 
@@ -136,7 +129,7 @@ TEST(Startup, DrivePromptIgnoresNonLettersAndAsksAgainForAMissingDrive) {
     makeSodFolder(game);
     RunResult run = runTilvane(game.path, "key 1\nkey F1\nkey #\nkey Enter\nkey q\n");
     EXPECT_EQ(run.exitCode, 97);
-    EXPECT_EQ(lines(run.output),
+    EXPECT_EQ(linesOf(run.output),
               withBanner(join(foundSod, {"", drivePrompt + "q", "", "***  INVALID PATH  ***", "",
                                          drivePrompt + "input script ended"})));
 }
@@ -148,7 +141,7 @@ TEST(Startup, ExistingSwapFolderIsRefusedWithTheExplanation) {
     RunResult run = runTilvane(game.path, "key c\n", {}, {"TILVANE_DRIVE_C=" + drive.path});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(
-        lines(run.output),
+        linesOf(run.output),
         withBanner(join(foundSod,
                         {"", drivePrompt + "c", "", "***  Error creating directory  ***", "",
                          "Make sure the directory c:\\virodor.dir (" + drive.file("virodor.dir") +

@@ -59,6 +59,13 @@ std::vector<std::string> folderEntries(const std::string& path) {
     return names;
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
 void copyElementFiles(const std::string& folder) {
     for (const char* name : {"mapdata.sod", "objdata.sod"})
         fs::copy_file(std::string(TILVANE_SOURCE_DIR) + "/data/" + name, folder + "/" + name,

@@ -22,6 +22,8 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 std::vector<std::string> folderEntries(const std::string& path);
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 // Copies the shipped "mapdata.sod" and "objdata.sod" into a folder.
 void copyElementFiles(const std::string& folder);
