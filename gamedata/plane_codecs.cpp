@@ -278,59 +278,63 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
     if constexpr (hostIsLittleEndian) {
         if (length >= 20 && capacity > 0) {
             markCopyCodes(in, length);
-            const size_t lastWhere = length - 18;
-            size_t base = 0; // the byte of bit 0 of the marks at hand
+            const uint8_t* const lastWhere = in + length - 18;
+            const uint8_t* marksBase = in; // the byte of bit 0 of the marks at hand
+            size_t markBlock = 0;
             uint64_t tags = copyCodeMarks[0], fars = farCopyMarks[0];
-            size_t offset = at; // at - base, kept apart: each step's chain is shorter
-            while (produced < capacity) {
-                // The codes from `at` on start at every other byte until a tag.
+            const uint8_t* from = in + at;
+            uint16_t* to = out;
+            uint16_t* const end = out + capacity;
+            while (to < end) {
+                // The codes from `from` on start at every other byte until a tag.
+                const size_t offset = static_cast<size_t>(from - marksBase);
                 const uint64_t ahead = (tags >> offset) & 0x5555555555555555;
-                const uint64_t farsAhead = fars >> offset;
                 if (ahead == 0) [[unlikely]] {
                     // Only literals up to the end of these marks.
                     const size_t literals = (65 - offset) / 2;
-                    if (base + offset + 2 * literals > lastWhere) break;
-                    moveGroups<8>(out + produced, in + base + offset, literals);
-                    produced += literals;
-                    offset += 2 * literals;
+                    if (from + 2 * literals > lastWhere) break;
+                    moveGroups<8>(to, from, literals);
+                    to += literals;
+                    from += 2 * literals;
                 } else {
                     const size_t skip = static_cast<size_t>(std::countr_zero(ahead));
-                    const size_t where = base + offset + skip;
+                    const uint8_t* const where = from + skip;
                     if (where > lastWhere) [[unlikely]]
                         break;
-                    moveGroups<8>(out + produced, in + base + offset, skip / 2);
-                    produced += skip / 2;
-                    const size_t far = farsAhead >> skip & 1;
-                    const size_t count = in[where];
+                    moveGroups<8>(to, from, skip / 2);
+                    to += skip / 2;
+                    const size_t far = (fars >> offset) >> skip & 1;
+                    const size_t count = where[0];
                     if (count == 0) [[unlikely]] {
-                        out[produced++] = static_cast<uint16_t>(in[where + 1] << 8 | in[where + 2]);
+                        *to++ = static_cast<uint16_t>(where[1] << 8 | where[2]);
                     } else {
                         // A far copy of words not produced yet wraps to a huge
-                        // distance. Near or far is chosen without a branch:
-                        // which it is follows the data.
-                        const size_t nearDistance = in[where + 2];
-                        const size_t farDistance = produced - (nearDistance | in[where + 3] << 8);
-                        const size_t distance =
-                            nearDistance ^ ((nearDistance ^ farDistance) & (0 - far));
+                        // distance. Near or far is a conditional move: which
+                        // it is follows the data.
+                        const size_t produced = static_cast<size_t>(to - out);
+                        size_t distance = where[2];
+                        const size_t farDistance = produced - (distance | where[3] << 8);
+                        distance = far ? farDistance : distance;
                         if (distance - 1 >= produced) [[unlikely]] {
                             // From outside the words produced: the loop below.
-                            at = where;
+                            from = where;
                             break;
                         }
-                        copyBack(out + produced, distance, count);
-                        produced += count;
+                        copyBack(to, distance, count);
+                        to += count;
                     }
-                    offset += skip + 3 + far;
+                    from = where + 3 + far;
                 }
-                if (offset >= 64) [[unlikely]] {
-                    base += offset / 64 * 64;
-                    offset %= 64;
-                    tags = copyCodeMarks[base / 64];
-                    fars = farCopyMarks[base / 64];
+                if (from - marksBase >= 64) [[unlikely]] {
+                    const size_t blocks = static_cast<size_t>(from - marksBase) / 64;
+                    marksBase += 64 * blocks;
+                    markBlock += blocks;
+                    tags = copyCodeMarks[markBlock];
+                    fars = farCopyMarks[markBlock];
                 }
-                at = base + offset;
             }
-            produced = std::min(produced, capacity);
+            at = static_cast<size_t>(from - in);
+            produced = std::min(static_cast<size_t>(to - out), capacity);
         }
     }
 
@@ -418,41 +422,41 @@ void expandRlewWords(size_t words) {
     // rest is left to the word by word loop below.
     const uint64_t* markBlock = runTagMarks;
     const uint64_t* const lastMarkBlock = runTagMarks + blocks;
-    size_t blockStart = 0;                          // the word of the lowest mark
-    uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `word` on
-    size_t word = 1, cell = 0;
+    const uint16_t* markWords = rlewWords;          // the word of the lowest mark
+    uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `from` on
+    const uint16_t* from = rlewWords + 1;
+    uint16_t* out = streamCells;
     for (;;) {
         while (marks == 0) {
             if (++markBlock == lastMarkBlock) {
                 // No tag left: literals up to the last word, or the last cell.
-                const size_t literals = std::min(end - word, cellCount - cell);
-                moveGroups<0>(streamCells + cell, rlewWords + word, literals);
-                std::fill(streamCells + cell + literals, lastCell, 0);
+                const size_t literals =
+                    static_cast<size_t>(std::min(lastWord - from, lastCell - out));
+                moveGroups<0>(out, from, literals);
+                std::fill(out + literals, lastCell, 0);
                 return;
             }
-            blockStart += 64;
+            markWords += 64;
             // The last triple may have taken the first words of this block.
-            marks = *markBlock & (~uint64_t{0} << (word > blockStart ? word - blockStart : 0));
+            marks = *markBlock & (~uint64_t{0} << (from > markWords ? from - markWords : 0));
         }
-        const unsigned bit = static_cast<unsigned>(std::countr_zero(marks));
-        const size_t tag = blockStart + bit;
-        if (tag + 3 > end) [[unlikely]]
+        const uint16_t* const tag = markWords + std::countr_zero(marks);
+        if (tag + 3 > lastWord) [[unlikely]]
             break;
-        const size_t literals = tag - word, count = rlewWords[tag + 1];
-        const size_t runStart = cell + literals, runEnd = runStart + count;
+        const size_t literals = static_cast<size_t>(tag - from), count = tag[1];
+        const size_t runEnd = static_cast<size_t>(out - streamCells) + literals + count;
         if ((runEnd | literals) > cellCount) [[unlikely]]
             break;
-        moveGroups<8>(streamCells + cell, rlewWords + word, literals);
-        fillGroups<32>(streamCells + runStart, count, patternOf(rlewWords[tag + 2]));
-        cell = runEnd;
-        word = tag + 3;
+        moveGroups<8>(out, from, literals);
+        uint16_t* const run = out + literals;
+        fillGroups<32>(run, count, patternOf(tag[2]));
+        out = run + count;
+        from = tag + 3;
         // A count or value equal to the tag is no tag: if one is marked, it
-        // comes next, before `word`, and its literals wrap to a count that no
+        // comes next, before `from`, and its literals wrap to a count that no
         // plane holds, which hands it to the loop below.
         marks &= marks - 1;
     }
-    const uint16_t* from = rlewWords + word;
-    uint16_t* out = streamCells + cell;
 
     while (out != lastCell && from != lastWord) {
         const uint16_t value = *from++;
