@@ -553,7 +553,19 @@ PlaneBlock carmackExpand(const PlaneBlock& block) {
 void expandPlane(const PlaneBlock& block, Plane& plane) {
     // Words of the E bytes past those produced are zeros: they could only
     // give cells of 0, which the cells not reached get anyway.
-    expandRlewWords(expandCarmackWords(block, expandedLength(block) / 2u));
+    const size_t words = expandCarmackWords(block, expandedLength(block) / 2u);
+    // A first run that covers the plane (an empty level, the unused third
+    // plane of every level) leaves it one value, the same in rows as in
+    // columns: it is filled in place.
+    if (words >= 4 && rlewWords[1] == runTag && rlewWords[2] >= cellCount) {
+        const uint16_t value = rlewWords[3];
+        if ((value >> 8) == (value & 0xFF)) // 0 most often: the C library's fill is the fastest
+            std::memset(&plane.cells[0][0], value & 0xFF, sizeof plane.cells);
+        else
+            fillGroups<0>(&plane.cells[0][0], cellCount, patternOf(value));
+        return;
+    }
+    expandRlewWords(words);
     transpose(streamCells, &plane.cells[0][0]);
 }
 

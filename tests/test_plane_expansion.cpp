@@ -200,6 +200,23 @@ std::string randomCodes(Random& random) {
     return out;
 }
 
+// Blocks whose first run covers the whole plane, with what may follow it.
+TEST(PlaneExpansion, PlanesOfOneValueExpandAsBefore) {
+    const char* const cases[] = {
+        "08 00 00 20 CD AB 00 10 00 00",             // the game's third plane
+        "08 00 00 20 CD AB 00 10 07 00",             // another value
+        "08 00 00 20 CD AB 88 13 34 12",             // a count past the plane
+        "08 00 00 20 CD AB CD AB 34 12",             // a count equal to the tag
+        "08 00 00 20 CD AB 00 10 CD AB",             // a value equal to the tag
+        "0E 00 00 20 CD AB 00 10 05 00 CD AB 03 00", // more words after it
+        "08 00 00 20 CD AB 00 10",                   // the value cut off
+        "06 00 00 20 CD AB 00 10 05 00",             // E ends before the value
+        "08 00 00 20 CD AB FF 0F 05 00",             // one cell short
+        "0A 00 00 20 09 00 CD AB 00 10 05 00",       // a literal before the run
+    };
+    for (const char* bytes : cases) EXPECT_AS_BEFORE(fromHex(bytes));
+}
+
 TEST(PlaneExpansion, RandomCodesExpandAsBefore) {
     Random random{77};
     for (int round = rounds(6000); round > 0; --round) EXPECT_AS_BEFORE(randomCodes(random));
