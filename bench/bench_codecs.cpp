@@ -2,7 +2,8 @@
 // game's own (levels of rooms and corridors, of long repeated patterns, a
 // maze; walls and objects; coded with near, far and overlapping copies; one
 // set over an RLEW layer that writes runs of 3 as literals) and on the plain
-// blocks compressPlane writes (rooms, no runs at all, the largest block).
+// blocks compressPlane writes (rooms, no runs at all, the largest block, and
+// the plane of one value that every level's unused third plane is).
 // Each set holds 64 different planes, as many as the game's levels have, so
 // that the branch predictor cannot learn them. Every turn of a benchmark
 // expands the whole set four ways, one after the other: expandPlane, the
@@ -98,6 +99,7 @@ std::vector<Sample> makeSamples() {
     samples.push_back(gameLike(LevelKind::rooms, false, Form::plain, ", plain"));
     samples.push_back(single("no runs, plain", alternating(1, 2)));
     samples.push_back(single("largest block, plain", alternating(0xABCD, 0xA701)));
+    samples.push_back(single("one value, as every level's third plane", uniformPlane(0)));
     return samples;
 }
 
