@@ -103,8 +103,8 @@ void moveEight(uint16_t* to, const void* from) {
 }
 
 // Moves words `first` up to `count` in groups of eight, front to back: the
-// long end of a move, out of the way of the short ones.
-[[gnu::noinline]] void moveLongEnd(uint16_t* to, const uint8_t* from, size_t first, size_t count) {
+// long end of a move, on a path the short ones branch around.
+void moveLongEnd(uint16_t* to, const uint8_t* from, size_t first, size_t count) {
     for (size_t i = first; i < count; i += 8) moveEight(to + i, from + 2 * i);
 }
 
@@ -145,7 +145,7 @@ void storePattern(uint16_t* at, Pattern pattern) {
 }
 #endif
 
-[[gnu::noinline]] void fillLongEnd(uint16_t* to, Pattern pattern, size_t first, size_t count) {
+void fillLongEnd(uint16_t* to, Pattern pattern, size_t first, size_t count) {
     for (size_t i = first; i < count; i += 8) storePattern(to + i, pattern);
 }
 
