@@ -63,7 +63,7 @@ RunResult finishFaultRun(FaultRun& run) {
     while (waitpid(run.pid, &status, 0) != run.pid) {}
     run.pid = -1;
     RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = exitCodeOf(status);
     result.output = readFile(run.outputPath);
     std::remove(run.outputPath.c_str());
     std::remove(run.scriptPath.c_str());

@@ -59,6 +59,19 @@ std::vector<std::string> folderEntries(const std::string& path) {
     return names;
 }
 
+void execProgram(const std::string& binary, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+}
+
+int exitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
@@ -107,17 +120,12 @@ RunResult runTilvane(const std::string& folder, const std::string& script,
         if (!out || dup2(fileno(stdout), 2) < 0) _exit(126);
         int devNull = open("/dev/null", 0);
         dup2(devNull, 0);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TILVANE_BINARY));
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(TILVANE_BINARY, argv.data());
-        _exit(127);
+        execProgram(TILVANE_BINARY, arguments);
     }
     int status = 0;
     waitpid(child, &status, 0);
     RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = exitCodeOf(status);
     result.output = readFile(outputPath);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
         result.output +=

@@ -22,6 +22,11 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 std::vector<std::string> folderEntries(const std::string& path);
+// In a child process: runs `binary` with `arguments`; exit code 127 when it
+// cannot be run.
+[[noreturn]] void execProgram(const std::string& binary, const std::vector<std::string>& arguments);
+// The exit code of a child from its wait status, 128 + the signal when killed.
+int exitCodeOf(int status);
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/harness.h"
+
 TerminalRun::TerminalRun(const std::string& folder, const std::vector<std::string>& environment) {
     pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
@@ -69,7 +71,7 @@ int TerminalRun::waitExit(std::chrono::milliseconds limit) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
             waitFor("\x01never", 100ms);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return exitCodeOf(status);
         }
         if (std::chrono::steady_clock::now() > end) return -1;
     }
