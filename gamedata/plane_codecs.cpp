@@ -71,7 +71,12 @@ constexpr size_t slack = 256 + 64;
 
 // Scratch of the two layers: the RLEW words of a block (E is at most 65535
 // bytes), and the plane's cells in stream order.
-alignas(16) uint16_t rlewWords[65535 / 2 + slack];
+// Before the RLEW words lie 256 words that stay 0, what a near copy reaching
+// before the start reads; after them room for 65536, so that a far copy's
+// source always lies in the buffer.
+constexpr size_t zerosBefore = 256;
+alignas(16) uint16_t rlewSpace[zerosBefore + 65536 + slack];
+uint16_t* const rlewWords = rlewSpace + zerosBefore;
 alignas(16) uint16_t streamCells[cellCount + slack];
 
 // The fast loop of the outer layer takes a block's bytes as the words they
@@ -116,6 +121,14 @@ template <size_t always> void moveGroups(uint16_t* to, const void* from, size_t 
     for (size_t i = 0; i < always; i += 8) moveEight(to + i, source + 2 * i);
     if (count > always) [[unlikely]]
         moveLongEnd(to, source, always, count);
+}
+
+// The same for `bytes` bytes, an even number.
+template <size_t always> void moveBytes(uint16_t* to, const void* from, size_t bytes) {
+    const auto* source = static_cast<const uint8_t*>(from);
+    for (size_t i = 0; i < always; i += 16) moveEight(to + i / 2, source + i);
+    if (bytes > always) [[unlikely]]
+        moveLongEnd(to, source, always / 2, bytes / 2);
 }
 
 // Eight words of a repeating pattern, for fills.
@@ -172,33 +185,39 @@ template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pat
     }
 }
 
-// Copies `count` words to `out` from `distance` words back, word by word in
-// effect: a source that reaches into the words being made repeats them. The
-// source lies within the words produced. Writes up to 15 words past the end.
-[[gnu::always_inline]] inline void copyBack(uint16_t* out, size_t distance, size_t count) {
-    const uint16_t* const source = out - distance;
+// Copies `count` words to `out` from `source`, word by word in effect: a
+// source that reaches into the words being made repeats them. The source
+// lies before `out`, within the words produced. Writes up to 15 words past
+// the end.
+[[gnu::always_inline]] inline void copyFrom(uint16_t* out, const uint16_t* source, size_t count) {
     // The source lies eight words back or more, or ends before the copy
-    // starts. Both are tested in one branch, by the signs of distance - 8
-    // and distance - count (both small), since which of the two holds
-    // follows the data, while that neither does is rare.
+    // starts. Both are tested in one branch, by the signs of the distance
+    // in bytes less 16 and less 2 * count (both small), since which of the
+    // two holds follows the data, while that neither does is rare.
+    const size_t bytesBack = static_cast<size_t>(reinterpret_cast<const uint8_t*>(out) -
+                                                 reinterpret_cast<const uint8_t*>(source));
     const auto negative = [](size_t difference) { return difference >> 63; };
-    if (!(negative(distance - 8) & negative(distance - count))) {
+    if (!(negative(bytesBack - 16) & negative(bytesBack - 2 * count))) {
         // Every group reads words already in place.
         moveGroups<16>(out, source, count);
-    } else if (distance == 1) {
+    } else if (bytesBack == 2) {
         fillGroups<16>(out, count, patternOf(source[0]));
-    } else if (distance == 2) {
+    } else if (bytesBack == 4) {
         const uint64_t two = source[0] | static_cast<uint64_t>(source[1]) << 16;
         fillGroups<16>(out, count, patternOf(two | two << 32));
     } else {
         // The first whole number of patterns of at least 8 words goes word by
         // word; from there each group repeats words that far back.
         constexpr uint8_t periods[8] = {0, 0, 0, 9, 8, 10, 12, 14};
-        const size_t period = periods[distance];
+        const size_t period = periods[bytesBack / 2];
         size_t i = 0;
         for (; i < period && i < count; ++i) out[i] = source[i];
         for (; i < count; i += 8) moveEight(out + i, out + i - period);
     }
+}
+
+[[gnu::always_inline]] inline void copyBack(uint16_t* out, size_t distance, size_t count) {
+    copyFrom(out, out - distance, count);
 }
 
 // Copies `count` words to word `to` of `words` from `distance` words back,
@@ -250,7 +269,17 @@ void markCodeBlock(const uint8_t* bytes, size_t block) {
     farCopyMarks[block] = farBits;
 }
 
-void markCopyCodes(const uint8_t* in, size_t length) {
+// The marks of 64 bytes from byte p on, bit 0 for byte p; the bits past the
+// (64 - p % 8) loaded are 0.
+uint64_t marksFrom(const uint64_t* marks, size_t p) {
+    uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const uint8_t*>(marks) + p / 8, sizeof bits);
+    return bits >> (p % 8);
+}
+
+// Marks the codes with a copy tag that start before byte `marked`; the
+// later bytes get no marks.
+void markCopyCodes(const uint8_t* in, size_t length, size_t marked) {
     size_t block = 0;
     for (; 64 * block + 65 <= length; ++block) markCodeBlock(in + 64 * block, block);
     // The rest, followed by zeros: a code reaching past the end has no mark.
@@ -258,6 +287,11 @@ void markCopyCodes(const uint8_t* in, size_t length) {
     std::memcpy(rest, in + 64 * block, length - 64 * block);
     markCodeBlock(rest, block);
     copyCodeMarks[block + 1] = farCopyMarks[block + 1] = 0;
+    const size_t last = marked / 64;
+    const uint64_t kept = (uint64_t{1} << (marked % 64)) - 1;
+    copyCodeMarks[last] &= kept;
+    farCopyMarks[last] &= kept;
+    for (size_t b = last + 1; b <= block; ++b) copyCodeMarks[b] = farCopyMarks[b] = 0;
 }
 
 // The Carmack layer of a block as words, at most `capacity` of them; gives
@@ -277,61 +311,70 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
     // capacity holds as it would be with every copy cut.
     if constexpr (hostIsLittleEndian) {
         if (length >= 20 && capacity > 0) {
-            markCopyCodes(in, length);
+            // No code from the last 18 bytes on is marked: the loop leaves
+            // them to the one below.
             const uint8_t* const lastWhere = in + length - 18;
-            const uint8_t* marksBase = in; // the byte of bit 0 of the marks at hand
-            size_t markBlock = 0;
-            uint64_t tags = copyCodeMarks[0], fars = farCopyMarks[0];
+            markCopyCodes(in, length, length - 17);
             const uint8_t* from = in + at;
             uint16_t* to = out;
             uint16_t* const end = out + capacity;
+            // The marks of the bytes from `from` on, bit 0 for `from`; the
+            // bits past those loaded are 0, so the lowest mark is always a
+            // true one, and none before it was missed.
+            uint64_t tags = 0, fars = 0;
+            const auto reloadMarks = [&] {
+                for (;;) {
+                    const size_t p = static_cast<size_t>(from - in);
+                    tags = marksFrom(copyCodeMarks, p);
+                    fars = marksFrom(farCopyMarks, p);
+                    if (tags & 0x5555555555555555) return true;
+                    if (from + 56 > lastWhere || to >= end) return false;
+                    moveGroups<32>(to, from, 28);
+                    to += 28;
+                    from += 56;
+                }
+            };
             while (to < end) {
                 // The codes from `from` on start at every other byte until a tag.
-                const size_t offset = static_cast<size_t>(from - marksBase);
-                const uint64_t ahead = (tags >> offset) & 0x5555555555555555;
+                const uint64_t ahead = tags & 0x5555555555555555;
                 if (ahead == 0) [[unlikely]] {
-                    // Only literals up to the end of these marks.
-                    const size_t literals = (65 - offset) / 2;
-                    if (from + 2 * literals > lastWhere) break;
-                    moveGroups<8>(to, from, literals);
-                    to += literals;
-                    from += 2 * literals;
+                    // No tag among the marks loaded: they are loaded from
+                    // here on, and while none of those is a tag either, 28
+                    // words are literals.
+                    if (!reloadMarks()) break;
+                    continue;
+                }
+                const unsigned skip = static_cast<unsigned>(std::countr_zero(ahead));
+                const uint8_t* const where = from + skip;
+                moveBytes<16>(to, from, skip);
+                to = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(to) + skip);
+                tags >>= skip;
+                fars >>= skip;
+                const size_t far = fars & 1, length = 3 + far;
+                const size_t count = where[0];
+                if (count == 0) [[unlikely]] {
+                    *to++ = static_cast<uint16_t>(where[1] << 8 | where[2]);
                 } else {
-                    const size_t skip = static_cast<size_t>(std::countr_zero(ahead));
-                    const uint8_t* const where = from + skip;
-                    if (where > lastWhere) [[unlikely]]
+                    // Near or far is a conditional move: which it is follows
+                    // the data. A near copy reaching before the start reads
+                    // the zeros there; a source at or past the words produced
+                    // (a near copy from 0 words back, a far one of words not
+                    // produced yet) goes to the loop below.
+                    const auto nearSource = reinterpret_cast<uintptr_t>(to - where[2]);
+                    const auto farSource =
+                        reinterpret_cast<uintptr_t>(out + (where[2] | where[3] << 8));
+                    const auto* const source = reinterpret_cast<const uint16_t*>(
+                        nearSource ^ ((nearSource ^ farSource) & (0 - far)));
+                    if (source >= to) [[unlikely]] {
+                        from = where;
                         break;
-                    moveGroups<8>(to, from, skip / 2);
-                    to += skip / 2;
-                    const size_t far = (fars >> offset) >> skip & 1;
-                    const size_t count = where[0];
-                    if (count == 0) [[unlikely]] {
-                        *to++ = static_cast<uint16_t>(where[1] << 8 | where[2]);
-                    } else {
-                        // A far copy of words not produced yet wraps to a huge
-                        // distance. Near or far is a conditional move: which
-                        // it is follows the data.
-                        const size_t produced = static_cast<size_t>(to - out);
-                        size_t distance = where[2];
-                        const size_t farDistance = produced - (distance | where[3] << 8);
-                        distance = far ? farDistance : distance;
-                        if (distance - 1 >= produced) [[unlikely]] {
-                            // From outside the words produced: the loop below.
-                            from = where;
-                            break;
-                        }
-                        copyBack(to, distance, count);
-                        to += count;
                     }
-                    from = where + 3 + far;
+                    copyFrom(to, source, count);
+                    to += count;
                 }
-                if (from - marksBase >= 64) [[unlikely]] {
-                    const size_t blocks = static_cast<size_t>(from - marksBase) / 64;
-                    marksBase += 64 * blocks;
-                    markBlock += blocks;
-                    tags = copyCodeMarks[markBlock];
-                    fars = farCopyMarks[markBlock];
-                }
+                from = where + length;
+                tags >>= length;
+                fars >>= length;
             }
             at = static_cast<size_t>(from - in);
             produced = std::min(static_cast<size_t>(to - out), capacity);
