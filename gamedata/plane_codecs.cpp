@@ -450,57 +450,80 @@ void markRunTags(size_t end) {
     if (end % 64) runTagMarks[blocks - 1] &= ~uint64_t{0} >> (64 - end % 64);
 }
 
+// The marks of 64 RLEW words from word q on, bit 0 for word q; the bits past
+// the (64 - q % 8) loaded are 0.
+uint64_t runTagMarksFrom(size_t q) {
+    uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const uint8_t*>(runTagMarks) + q / 8, sizeof bits);
+    return bits >> (q % 8);
+}
+
+// Clears the marks of the words from word q on, up to the 64 past word
+// `end` that a load of marks may reach.
+void unmarkFrom(size_t q, size_t end) {
+    runTagMarks[q / 64] &= (uint64_t{1} << (q % 64)) - 1;
+    std::fill(runTagMarks + q / 64 + 1, runTagMarks + (end + 63) / 64 + 1, 0);
+}
+
 // The cells of the RLEW words 1 up to `words`, in stream order, into
 // streamCells; cells not reached are 0.
 void expandRlewWords(size_t words) {
     const size_t end = std::max<size_t>(words, 1); // word 0, the plane's byte length, is not needed
-    const size_t blocks = (end + 63) / 64;
     markRunTags(end);
     const uint16_t* const lastWord = rlewWords + end;
     uint16_t* const lastCell = streamCells + cellCount;
 
-    // The run tags are taken from their marks, a block of 64 words at a time,
-    // and the literals before each go to the cells as one move. A step goes
-    // on only while its triple is whole and its cells fit the plane; the
-    // rest is left to the word by word loop below.
-    const uint64_t* markBlock = runTagMarks;
-    const uint64_t* const lastMarkBlock = runTagMarks + blocks;
-    const uint16_t* markWords = rlewWords;          // the word of the lowest mark
-    uint64_t marks = runTagMarks[0] & ~uint64_t{1}; // the marks of the words from `from` on
+    // The run tags are taken from their marks, and the literals before each
+    // go to the cells as one move. A tag in the last two words has no whole
+    // triple: it is not marked, and the words from it on are left to the
+    // word by word loop below, as is a run passing the end of the plane.
+    const uint16_t* tailTag = lastWord;
+    for (const uint16_t* word = std::max<const uint16_t*>(lastWord - 2, rlewWords + 1);
+         word < lastWord; ++word)
+        if (*word == runTag) {
+            tailTag = word;
+            break;
+        }
+    unmarkFrom(static_cast<size_t>(tailTag - rlewWords), end);
+
+    // The marks of the words from `from` on, bit 0 for `from`; the bits past
+    // those loaded are 0, so the lowest mark is always a true tag, and no tag
+    // before it was missed. A count or value equal to the tag is no tag: the
+    // marks of a triple's words go with it.
     const uint16_t* from = rlewWords + 1;
     uint16_t* out = streamCells;
+    uint64_t marks = 0;
     for (;;) {
         while (marks == 0) {
-            if (++markBlock == lastMarkBlock) {
-                // No tag left: literals up to the last word, or the last cell.
-                const size_t literals =
-                    static_cast<size_t>(std::min(lastWord - from, lastCell - out));
-                moveGroups<0>(out, from, literals);
-                std::fill(out + literals, lastCell, 0);
+            marks = runTagMarksFrom(static_cast<size_t>(from - rlewWords));
+            if (marks) break;
+            // No tag in the next 56 words at least.
+            const size_t room = static_cast<size_t>(std::min(lastWord - from, lastCell - out));
+            if (room <= 56) {
+                if (tailTag < lastWord && tailTag - from < lastCell - out) goto wordByWord;
+                moveGroups<0>(out, from, room);
+                std::fill(out + room, lastCell, 0);
                 return;
             }
-            markWords += 64;
-            // The last triple may have taken the first words of this block.
-            marks = *markBlock & (~uint64_t{0} << (from > markWords ? from - markWords : 0));
+            moveGroups<56>(out, from, 56);
+            out += 56;
+            from += 56;
         }
-        const uint16_t* const tag = markWords + std::countr_zero(marks);
-        if (tag + 3 > lastWord) [[unlikely]]
+        const unsigned literals = static_cast<unsigned>(std::countr_zero(marks));
+        const uint16_t* const tag = from + literals;
+        const size_t count = tag[1];
+        if (reinterpret_cast<uintptr_t>(out) + 2 * (literals + count) >
+            reinterpret_cast<uintptr_t>(lastCell)) [[unlikely]]
             break;
-        const size_t literals = static_cast<size_t>(tag - from), count = tag[1];
-        const size_t runEnd = static_cast<size_t>(out - streamCells) + literals + count;
-        if ((runEnd | literals) > cellCount) [[unlikely]]
-            break;
-        moveGroups<8>(out, from, literals);
         uint16_t* const run = out + literals;
+        moveGroups<8>(out, from, literals);
         fillGroups<32>(run, count, patternOf(tag[2]));
         out = run + count;
         from = tag + 3;
-        // A count or value equal to the tag is no tag: if one is marked, it
-        // comes next, before `from`, and its literals wrap to a count that no
-        // plane holds, which hands it to the loop below.
-        marks &= marks - 1;
+        marks = marks >> literals >> 3;
     }
 
+wordByWord:
     while (out != lastCell && from != lastWord) {
         const uint16_t value = *from++;
         if (value != runTag) {
