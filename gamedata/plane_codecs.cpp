@@ -37,6 +37,7 @@
 #include "gamedata/plane_codecs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -185,19 +186,26 @@ template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pat
     }
 }
 
+// The least distance in bytes at which a copy of `count` words reads only
+// words already in place, group by group: 2 * count, or 16 (eight words).
+constexpr auto overlapLimits = [] {
+    std::array<uint8_t, 256> limits{};
+    for (size_t count = 0; count < limits.size(); ++count)
+        limits[count] = static_cast<uint8_t>(2 * std::min<size_t>(count, 8));
+    return limits;
+}();
+
 // Copies `count` words to `out` from `source`, word by word in effect: a
 // source that reaches into the words being made repeats them. The source
 // lies before `out`, within the words produced. Writes up to 15 words past
 // the end.
 [[gnu::always_inline]] inline void copyFrom(uint16_t* out, const uint16_t* source, size_t count) {
     // The source lies eight words back or more, or ends before the copy
-    // starts. Both are tested in one branch, by the signs of the distance
-    // in bytes less 16 and less 2 * count (both small), since which of the
-    // two holds follows the data, while that neither does is rare.
+    // starts: both are one test against the count's limit, since which of
+    // the two holds follows the data, while that neither does is rare.
     const size_t bytesBack = static_cast<size_t>(reinterpret_cast<const uint8_t*>(out) -
                                                  reinterpret_cast<const uint8_t*>(source));
-    const auto negative = [](size_t difference) { return difference >> 63; };
-    if (!(negative(bytesBack - 16) & negative(bytesBack - 2 * count))) {
+    if (bytesBack >= overlapLimits[count]) {
         // Every group reads words already in place.
         moveGroups<16>(out, source, count);
     } else if (bytesBack == 2) {
