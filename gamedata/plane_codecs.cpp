@@ -18,20 +18,21 @@
 //
 // Expansion moves words in groups rather than one by one. The codes with a
 // copy tag, and the run tags of the RLEW layer, are found from marks made
-// for the whole block first (a bit for every byte or word), so the literals
-// between two of them go as one move of groups of eight words. A copy is a
-// move of such groups when its source lies at least eight words back or ends
-// before its destination, and otherwise a fill with its repeating pattern
-// (of one word or two words, most often). Runs are filled eight cells at a
-// time, and the cells are turned from rows into columns in tiles of 8 by 8.
-// A group may write past the words produced so far, into slack at the end
-// of each buffer, and a copy may run past the capacity of the outer layer:
-// what lands there is overwritten before anything reads it, or cut off once
-// at the end, since copies read only words already produced and the RLEW
-// layer only the words the outer layer gave. Each fast loop goes on while
-// every read of a step surely stays in its buffer and the step is an
-// ordinary one; the codes at the end of a block, and the rare ones (a copy
-// from outside the words produced, a count or value equal to the run tag),
+// for the whole block first (a bit for every byte or word), read 64 at a
+// time from wherever the expansion stands, so the literals between two of
+// them go as one move of groups of eight words. A copy is a move of such
+// groups when its source lies at least eight words back or ends before its
+// destination, and otherwise a fill with its repeating pattern (of one word
+// or two words, most often). Runs are filled eight cells at a time, and the
+// cells are turned from rows into columns in tiles of 8 by 8. A group may
+// write past the words produced so far, into slack at the end of each
+// buffer, and a copy may run past the capacity of the outer layer: what
+// lands there is overwritten before anything reads it, or cut off once at
+// the end, since copies read only words already produced (or the zeros kept
+// before them) and the RLEW layer only the words the outer layer gave. Each
+// fast loop goes on while every read of a step surely stays in its buffer
+// and the step is an ordinary one; the codes at the end of a block, and the
+// rare ones (a copy of words not produced yet, a run past the last cell),
 // go through loops that test every bound.
 
 #include "gamedata/plane_codecs.h"
@@ -483,16 +484,11 @@ void expandRlewWords(size_t words) {
 
     // The run tags are taken from their marks, and the literals before each
     // go to the cells as one move. A tag in the last two words has no whole
-    // triple: it is not marked, and the words from it on are left to the
-    // word by word loop below, as is a run passing the end of the plane.
-    const uint16_t* tailTag = lastWord;
-    for (const uint16_t* word = std::max<const uint16_t*>(lastWord - 2, rlewWords + 1);
-         word < lastWord; ++word)
-        if (*word == runTag) {
-            tailTag = word;
-            break;
-        }
-    unmarkFrom(static_cast<size_t>(tailTag - rlewWords), end);
+    // triple: those two are not marked, and the words from such a tag on are
+    // left to the word by word loop below, as is a run passing the end of
+    // the plane.
+    const uint16_t* const unmarked = rlewWords + std::max<size_t>(end, 3) - 2;
+    unmarkFrom(static_cast<size_t>(unmarked - rlewWords), end);
 
     // The marks of the words from `from` on, bit 0 for `from`; the bits past
     // those loaded are 0, so the lowest mark is always a true tag, and no tag
@@ -505,13 +501,16 @@ void expandRlewWords(size_t words) {
         while (marks == 0) {
             marks = runTagMarksFrom(static_cast<size_t>(from - rlewWords));
             if (marks) break;
-            // No tag in the next 56 words at least.
-            const size_t room = static_cast<size_t>(std::min(lastWord - from, lastCell - out));
+            // No tag in the next 56 words at least, or up to the last two:
+            // literals, up to a tag among those two if one comes first.
+            const uint16_t* literalEnd = std::max(from, unmarked);
+            while (literalEnd < lastWord && *literalEnd != runTag) ++literalEnd;
+            const size_t room = static_cast<size_t>(std::min(literalEnd - from, lastCell - out));
             if (room <= 56) {
-                if (tailTag < lastWord && tailTag - from < lastCell - out) goto wordByWord;
                 moveGroups<0>(out, from, room);
-                std::fill(out + room, lastCell, 0);
-                return;
+                out += room;
+                from += room;
+                goto wordByWord;
             }
             moveGroups<56>(out, from, 56);
             out += 56;

@@ -217,6 +217,25 @@ TEST(PlaneExpansion, PlanesOfOneValueExpandAsBefore) {
     for (const char* bytes : cases) EXPECT_AS_BEFORE(fromHex(bytes));
 }
 
+// A tag in the last two RLEW words has no whole triple, so the cells stop
+// before it, however many literals come first (among them more than the
+// expansion takes in one step when it finds no tag ahead), and whatever
+// stands before it (a triple whose value is the tag).
+TEST(PlaneExpansion, TagWithoutItsTripleAfterLiteralsExpandsAsBefore) {
+    for (int literals : {0, 1, 55, 56, 57, 63, 64, 111, 112, 113, 130})
+        for (const char* tail : {"CD AB", "CD AB 10 00", "CD AB CD AB", "07 00 CD AB",
+                                 "CD AB 03 00 CD AB CD AB", "CD AB 03 00 CD AB CD AB 01 00"}) {
+            std::string rlew = fromHex("00 20");
+            for (int i = 0; i < literals; ++i) rlew += fromHex("05 00");
+            rlew += fromHex(tail);
+            std::string block(2, '\0');
+            block[0] = static_cast<char>(rlew.size() & 0xFF);
+            block[1] = static_cast<char>(rlew.size() >> 8);
+            SCOPED_TRACE(std::to_string(literals) + " literals, then " + tail);
+            EXPECT_AS_BEFORE(block + rlew);
+        }
+}
+
 TEST(PlaneExpansion, RandomCodesExpandAsBefore) {
     Random random{77};
     for (int round = rounds(6000); round > 0; --round) EXPECT_AS_BEFORE(randomCodes(random));
