@@ -3,9 +3,10 @@
 // maze; walls and objects; coded with near, far and overlapping copies; one
 // set over an RLEW layer that writes runs of 3 as literals) and on the plain
 // blocks compressPlane writes (rooms, no runs at all, the largest block, and
-// the plane of one value that every level's unused third plane is).
-// Each set holds 64 different planes, as many as the game's levels have, so
-// that the branch predictor cannot learn them. Every turn of a benchmark
+// the plane of one value that every level's unused third plane is), and on a
+// map set of 21 such levels with their three planes each.
+// Each set holds 64 different planes (the map set 63), as many as the game's
+// levels have, so that the branch predictor cannot learn them. Every turn of a benchmark
 // expands the whole set four ways, one after the other: expandPlane, the
 // loader-style reference decoder, the expansion as it was before its copies
 // became block moves, and a plain copy of each plane's 8 KB. The time is
@@ -89,6 +90,20 @@ Sample single(const std::string& name, const Plane& plane) {
     return sample;
 }
 
+// A map set as the game's: 21 levels of each kind in turn, every level with
+// its walls, its objects and its unused third plane (of one value).
+Sample mapSet() {
+    Sample sample{"map set: 21 levels, walls, objects and third plane", {}, {}};
+    for (uint32_t level = 0; level < 21; ++level) {
+        const GameLevel game = gameLevel(levelKinds[level % std::size(levelKinds)], level + 1);
+        for (const Plane& plane : {game.walls, game.objects, uniformPlane(0)}) {
+            sample.planes.push_back(plane);
+            sample.blocks.push_back(stored(plane, Form::withCopies));
+        }
+    }
+    return sample;
+}
+
 std::vector<Sample> makeSamples() {
     std::vector<Sample> samples;
     for (LevelKind kind : levelKinds)
@@ -100,6 +115,7 @@ std::vector<Sample> makeSamples() {
     samples.push_back(single("no runs, plain", alternating(1, 2)));
     samples.push_back(single("largest block, plain", alternating(0xABCD, 0xA701)));
     samples.push_back(single("one value, as every level's third plane", uniformPlane(0)));
+    samples.push_back(mapSet());
     return samples;
 }
 
