@@ -72,10 +72,10 @@ constexpr size_t maxCompressedLength = 2 + 2 + (cellCount / 2) * (6 + 3);
 constexpr size_t slack = 256 + 64;
 
 // Scratch of the two layers: the RLEW words of a block (E is at most 65535
-// bytes), and the plane's cells in stream order.
-// Before the RLEW words lie 256 words that stay 0, what a near copy reaching
-// before the start reads; after them room for 65536, so that a far copy's
-// source always lies in the buffer.
+// bytes), and the plane's cells in stream order. Before the RLEW words lie
+// 256 words that stay 0, what a near copy reaching before the start reads;
+// after them there is room for 65536, so that the source a far copy names
+// always lies in the buffer.
 constexpr size_t zerosBefore = 256;
 alignas(16) uint16_t rlewSpace[zerosBefore + 65536 + slack];
 uint16_t* const rlewWords = rlewSpace + zerosBefore;
@@ -198,8 +198,8 @@ constexpr auto overlapLimits = [] {
 
 // Copies `count` words to `out` from `source`, word by word in effect: a
 // source that reaches into the words being made repeats them. The source
-// lies before `out`, within the words produced. Writes up to 15 words past
-// the end.
+// lies before `out`, within the words produced or the zeros before them.
+// Writes up to 15 words past the end.
 [[gnu::always_inline]] inline void copyFrom(uint16_t* out, const uint16_t* source, size_t count) {
     // The source lies eight words back or more, or ends before the copy
     // starts: both are one test against the count's limit, since which of
@@ -244,8 +244,8 @@ constexpr auto overlapLimits = [] {
 // copyCodeMarks[p / 64] tells whether two bytes starting at byte p would be a
 // code whose high byte is a copy tag, and the same bit of farCopyMarks
 // whether they would start a far copy (four bytes long, where the other
-// codes with a tag are three). Codes reaching past the end of the block have
-// no marks.
+// codes with a tag are three). Only the codes the fast loop may take are
+// marked (see markCopyCodes).
 constexpr size_t codeMarkBlocks = 65536 / 64 + 2;
 uint64_t copyCodeMarks[codeMarkBlocks];
 uint64_t farCopyMarks[codeMarkBlocks];
@@ -311,17 +311,17 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
     uint16_t* const out = rlewWords;
     size_t at = 2, produced = 0;
 
-    // The codes with a copy tag are found from their marks, 64 bytes of the
-    // block at a time; the literal words before each go to the output as one
-    // move. A step goes on only while every byte it may read (a move of
-    // literals reads up to 15 bytes past them, a code 4 bytes) lies in the
-    // block. Its words may run past the capacity, into the slack: the count
+    // The codes with a copy tag are found from their marks, loaded 64 at a
+    // time from wherever the loop stands; the literal words before each go
+    // to the output as one move. A step goes on only while every byte it may
+    // read (a move of literals reads up to 15 bytes past them, a code 4
+    // bytes) lies in the block. Its words may run past the capacity, into the slack: the count
     // produced is cut back to the capacity at the end, which leaves what the
     // capacity holds as it would be with every copy cut.
     if constexpr (hostIsLittleEndian) {
         if (length >= 20 && capacity > 0) {
-            // No code from the last 18 bytes on is marked: the loop leaves
-            // them to the one below.
+            // No code that starts in the last 17 bytes is marked: the loop
+            // leaves them to the one below.
             const uint8_t* const lastWhere = in + length - 18;
             markCopyCodes(in, length, length - 17);
             const uint8_t* from = in + at;
