@@ -1,16 +1,16 @@
 // Benchmarks of the plane codecs. Expansion runs on blocks shaped like the
 // game's own (levels of rooms and corridors, of long repeated patterns, a
 // maze; walls and objects; coded with near, far and overlapping copies; one
-// set over an RLEW layer that writes runs of 3 as literals) and on the plain
-// blocks compressPlane writes (rooms, no runs at all, the largest block, and
-// the plane of one value that every level's unused third plane is), and on a
-// map set of 21 such levels with their three planes each.
-// Each set holds 64 different planes (the map set 63), as many as the game's
-// levels have, so that the branch predictor cannot learn them. Every turn of a benchmark
-// expands the whole set four ways, one after the other: expandPlane, the
-// loader-style reference decoder, the expansion as it was before its copies
-// became block moves, and a plain copy of each plane's 8 KB. The time is
-// expandPlane's per plane; the counters are
+// set over an RLEW layer that writes runs of 3 as literals; objects planes
+// of few objects), on the plain blocks compressPlane writes (rooms, no runs
+// at all, the largest block, and the plane of one value that every level's
+// unused third plane is), and on a map set of 21 such levels with their
+// three planes each. Each set holds 64 different planes (the map set 63), as
+// many as the game's levels have, so that the branch predictor cannot learn
+// them. Every turn of a benchmark expands the whole set four ways, one after
+// the other: expandPlane, the loader-style reference decoder, the expansion
+// as it was before its copies became block moves, and a plain copy of each
+// plane's 8 KB. The time is expandPlane's per plane; the counters are
 //   x_reference    how many times faster than the reference decoder it is;
 //   x_before       how many times faster than the expansion before;
 //   x_copy         how many 8 KB copies take as long as one expansion;
@@ -80,6 +80,16 @@ Sample gameLike(LevelKind kind, bool objects, Form form, const std::string& note
     return sample;
 }
 
+// Objects planes of `objects` objects each on a level of 0, with copies.
+Sample fewObjects(int objects) {
+    Sample sample{"objects, " + std::to_string(objects) + " on a plane of 0", {}, {}};
+    for (uint32_t seed = 1; seed <= seedsPerSample; ++seed) {
+        sample.planes.push_back(sparsePlane(seed, objects));
+        sample.blocks.push_back(stored(sample.planes.back(), Form::withCopies));
+    }
+    return sample;
+}
+
 // One plane, taken 16 times a turn.
 Sample single(const std::string& name, const Plane& plane) {
     Sample sample{name, {}, {}};
@@ -111,6 +121,7 @@ std::vector<Sample> makeSamples() {
             samples.push_back(gameLike(kind, objects, Form::withCopies));
     samples.push_back(
         gameLike(LevelKind::rooms, false, Form::shortRunsAsLiterals, ", runs of 3 as literals"));
+    samples.push_back(fewObjects(100));
     samples.push_back(gameLike(LevelKind::rooms, false, Form::plain, ", plain"));
     samples.push_back(single("no runs, plain", alternating(1, 2)));
     samples.push_back(single("largest block, plain", alternating(0xABCD, 0xA701)));

@@ -24,7 +24,10 @@
 // groups when its source lies at least eight words back or ends before its
 // destination, and otherwise a fill with its repeating pattern (of one word
 // or two words, most often). Runs are filled eight cells at a time, and the
-// cells are turned from rows into columns in tiles of 8 by 8. A group may
+// cells are turned from rows into columns in tiles of 8 by 8; those of a
+// plane of few RLEW words (an objects plane of few objects) go straight to
+// where they lie in the columns instead, over zeros, so that its long runs
+// of 0 take no writing. A group may
 // write past the words produced so far, into slack at the end of each
 // buffer, and a copy may run past the capacity of the outer layer: what
 // lands there is overwritten before anything reads it, or cut off once at
@@ -80,6 +83,12 @@ constexpr size_t zerosBefore = 256;
 alignas(16) uint16_t rlewSpace[zerosBefore + 65536 + slack];
 uint16_t* const rlewWords = rlewSpace + zerosBefore;
 alignas(16) uint16_t streamCells[cellCount + slack];
+
+// Up to this many RLEW words, a plane's cells go straight into its columns.
+#ifndef TILVANE_FEW_WORDS
+#define TILVANE_FEW_WORDS 600
+#endif
+constexpr size_t fewWords = TILVANE_FEW_WORDS;
 
 // The fast loop of the outer layer takes a block's bytes as the words they
 // are; elsewhere the loop that tests every bound does all its work.
@@ -474,28 +483,92 @@ void unmarkFrom(size_t q, size_t end) {
     std::fill(runTagMarks + q / 64 + 1, runTagMarks + (end + 63) / 64 + 1, 0);
 }
 
-// The cells of the RLEW words 1 up to `words`, in stream order, into
-// streamCells; cells not reached are 0.
-void expandRlewWords(size_t words) {
-    const size_t end = std::max<size_t>(words, 1); // word 0, the plane's byte length, is not needed
-    markRunTags(end);
-    const uint16_t* const lastWord = rlewWords + end;
+// Where the RLEW layer puts its cells. A plane's cells go to streamCells in
+// stream order, in groups, to be turned into columns afterwards; or, for a
+// plane of few words (most of its cells in long runs of 0, as an objects
+// plane of few objects), each one straight where it lies in the plane's
+// columns, which starts as zeros, so that a run of 0 takes no writing at all.
+// `step` puts literals and the run after them, and may write past the cells
+// it puts (into the slack, or cells put again later).
+struct CellsInStream {
+    uint16_t* out = streamCells;
     uint16_t* const lastCell = streamCells + cellCount;
 
-    // The run tags are taken from their marks, and the literals before each
-    // go to the cells as one move. A tag in the last two words has no whole
-    // triple: those two are not marked, and the words from such a tag on are
-    // left to the word by word loop below, as is a run passing the end of
-    // the plane.
+    size_t room() const { return static_cast<size_t>(lastCell - out); }
+    bool fits(size_t cells) const {
+        return reinterpret_cast<uintptr_t>(out) + 2 * cells <=
+               reinterpret_cast<uintptr_t>(lastCell);
+    }
+    void literals(const uint16_t* from, size_t count) {
+        moveGroups<0>(out, from, count);
+        out += count;
+    }
+    void step(const uint16_t* from, size_t literals, size_t count, uint16_t value) {
+        uint16_t* const run = out + literals;
+        moveGroups<8>(out, from, literals);
+        fillGroups<32>(run, count, patternOf(value));
+        out = run + count;
+    }
+    void literal(uint16_t value) { *out++ = value; }
+    void run(size_t count, uint16_t value) {
+        std::fill_n(out, count, value);
+        out += count;
+    }
+    void finish() { std::fill(out, lastCell, 0); }
+};
+
+struct CellsInColumns {
+    uint16_t* const columns;
+    size_t at = 0; // the stream cell next put
+
+    explicit CellsInColumns(uint16_t* plane) : columns(plane) {
+        std::memset(columns, 0, planeBytes);
+    }
+    uint16_t& cell(size_t stream) {
+        return columns[(stream % planeSize) * planeSize + stream / planeSize];
+    }
+    size_t room() const { return cellCount - at; }
+    bool fits(size_t cells) const { return at + cells <= cellCount; }
+    void literals(const uint16_t* from, size_t count) {
+        for (size_t i = 0; i < count; ++i) cell(at + i) = from[i];
+        at += count;
+    }
+    void step(const uint16_t* from, size_t literals, size_t count, uint16_t value) {
+        this->literals(from, literals);
+        run(count, value);
+    }
+    void literal(uint16_t value) { cell(at++) = value; }
+    // The whole rows of a run are a segment of every column.
+    void run(size_t count, uint16_t value) {
+        const size_t end = at + count;
+        if (value != 0) {
+            for (; at < end && at % planeSize != 0; ++at) cell(at) = value;
+            if (const size_t rows = (end - at) / planeSize) {
+                for (size_t x = 0; x < planeSize; ++x)
+                    std::fill_n(columns + x * planeSize + at / planeSize, rows, value);
+                at += rows * planeSize;
+            }
+            for (; at < end; ++at) cell(at) = value;
+        }
+        at = end;
+    }
+    void finish() {}
+};
+
+// The cells of the RLEW words 1 up to `end`; cells not reached are 0. The
+// run tags are taken from their marks, and the literals before each go to
+// the cells as one move. A tag in the last two words has no whole triple:
+// those two are not marked, and the words from such a tag on are left to
+// the word by word loop below, as is a run passing the end of the plane.
+template <typename Cells> void expandRlewWords(size_t end, Cells& cells) {
+    const uint16_t* const lastWord = rlewWords + end;
     const uint16_t* const unmarked = rlewWords + std::max<size_t>(end, 3) - 2;
-    unmarkFrom(static_cast<size_t>(unmarked - rlewWords), end);
 
     // The marks of the words from `from` on, bit 0 for `from`; the bits past
     // those loaded are 0, so the lowest mark is always a true tag, and no tag
     // before it was missed. A count or value equal to the tag is no tag: the
     // marks of a triple's words go with it.
     const uint16_t* from = rlewWords + 1;
-    uint16_t* out = streamCells;
     uint64_t marks = 0;
     for (;;) {
         while (marks == 0) {
@@ -505,46 +578,44 @@ void expandRlewWords(size_t words) {
             // literals, up to a tag among those two if one comes first.
             const uint16_t* literalEnd = std::max(from, unmarked);
             while (literalEnd < lastWord && *literalEnd != runTag) ++literalEnd;
-            const size_t room = static_cast<size_t>(std::min(literalEnd - from, lastCell - out));
+            const size_t room = std::min(static_cast<size_t>(literalEnd - from), cells.room());
             if (room <= 56) {
-                moveGroups<0>(out, from, room);
-                out += room;
+                cells.literals(from, room);
                 from += room;
                 goto wordByWord;
             }
-            moveGroups<56>(out, from, 56);
-            out += 56;
+            cells.literals(from, 56);
             from += 56;
         }
         const unsigned literals = static_cast<unsigned>(std::countr_zero(marks));
         const uint16_t* const tag = from + literals;
         const size_t count = tag[1];
-        if (reinterpret_cast<uintptr_t>(out) + 2 * (literals + count) >
-            reinterpret_cast<uintptr_t>(lastCell)) [[unlikely]]
+        if (!cells.fits(literals + count)) [[unlikely]]
             break;
-        uint16_t* const run = out + literals;
-        moveGroups<8>(out, from, literals);
-        fillGroups<32>(run, count, patternOf(tag[2]));
-        out = run + count;
+        cells.step(from, literals, count, tag[2]);
         from = tag + 3;
         marks = marks >> literals >> 3;
     }
 
 wordByWord:
-    while (out != lastCell && from != lastWord) {
+    while (cells.room() != 0 && from != lastWord) {
         const uint16_t value = *from++;
         if (value != runTag) {
-            *out++ = value;
+            cells.literal(value);
             continue;
         }
         if (lastWord - from < 2) break;
         // A run is cut at the end of the plane.
-        const size_t count = std::min<size_t>(from[0], static_cast<size_t>(lastCell - out));
-        std::fill_n(out, count, from[1]);
-        out += count;
+        cells.run(std::min<size_t>(from[0], cells.room()), from[1]);
         from += 2;
     }
-    std::fill(out, lastCell, 0);
+    cells.finish();
+}
+
+// Kept apart, so that the path of the other planes stays as compact.
+[[gnu::noinline]] void expandRlewIntoColumns(size_t end, Plane& plane) {
+    CellsInColumns cells{&plane.cells[0][0]};
+    expandRlewWords(end, cells);
 }
 
 // ---- Rows and columns
@@ -638,7 +709,15 @@ void expandPlane(const PlaneBlock& block, Plane& plane) {
             fillGroups<0>(&plane.cells[0][0], cellCount, patternOf(value));
         return;
     }
-    expandRlewWords(words);
+    const size_t end = std::max<size_t>(words, 1); // word 0, the plane's byte length, is not needed
+    markRunTags(end);
+    unmarkFrom(std::max<size_t>(end, 3) - 2, end);
+    if (words <= fewWords) {
+        expandRlewIntoColumns(end, plane);
+        return;
+    }
+    CellsInStream cells;
+    expandRlewWords(end, cells);
     transpose(streamCells, &plane.cells[0][0]);
 }
 

@@ -123,29 +123,47 @@ TEST(PlaneExpansion, GameLikeBlocksHaveEveryKindOfCopy) {
     EXPECT_GT(total.overlapping, 50);
 }
 
+// Every form of `plane` expands to it, as the loader-style decoder and the
+// expansion before expand it.
+void expectEveryFormExpandsLikeTheLoader(const Plane& plane) {
+    for (const std::string& bytes : gameLikeBlocks(plane)) {
+        SCOPED_TRACE("block of " + std::to_string(bytes.size()) + " bytes");
+        PlaneBlock block = blockOf(bytes);
+        Plane expanded;
+        std::memset(&expanded, 0x55, sizeof expanded);
+        expandPlane(block, expanded);
+        EXPECT_TRUE(samePlane(expanded, plane));
+        std::vector<uint16_t> rows(planeCells);
+        referenceExpand(block, rows.data());
+        for (int s = 0; s < planeCells; ++s)
+            if (rows[s] != expanded.cells[s % planeSize][s / planeSize]) {
+                ADD_FAILURE() << "the loader gives another cell " << s;
+                break;
+            }
+        releaseBlock(block.data);
+        EXPECT_AS_BEFORE(bytes);
+    }
+}
+
 TEST(PlaneExpansion, GameLikeBlocksExpandAsTheLoaderDoes) {
     const std::vector<Plane> planes = gameLikePlanes(rounds(6000) / 500 + 2);
     for (size_t p = 0; p < planes.size(); ++p) {
-        const Plane& plane = planes[p];
-        for (const std::string& bytes : gameLikeBlocks(plane)) {
-            SCOPED_TRACE("plane " + std::to_string(p) + ", block of " +
-                         std::to_string(bytes.size()) + " bytes");
-            PlaneBlock block = blockOf(bytes);
-            Plane expanded;
-            std::memset(&expanded, 0x55, sizeof expanded);
-            expandPlane(block, expanded);
-            EXPECT_TRUE(samePlane(expanded, plane));
-            std::vector<uint16_t> rows(planeCells);
-            referenceExpand(block, rows.data());
-            for (int s = 0; s < planeCells; ++s)
-                if (rows[s] != expanded.cells[s % planeSize][s / planeSize]) {
-                    ADD_FAILURE() << "the loader gives another cell " << s;
-                    break;
-                }
-            releaseBlock(block.data);
-            EXPECT_AS_BEFORE(bytes);
-        }
+        SCOPED_TRACE("plane " + std::to_string(p));
+        expectEveryFormExpandsLikeTheLoader(planes[p]);
     }
+}
+
+// Planes of few RLEW words, whose cells go straight into the plane's
+// columns: objects planes of few objects, halls of a few pillars (runs of a
+// floor code across whole rows), up to as many cells as take the other way.
+TEST(PlaneExpansion, PlanesOfFewWordsExpandAsTheLoaderDoes) {
+    for (int cells : {0, 1, 2, 10, 40, 100, 150, 200, 300})
+        for (uint16_t background : {uint16_t{0}, uint16_t{0x6C}})
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE(std::to_string(cells) + " cells on " + std::to_string(background) +
+                             ", seed " + std::to_string(seed));
+                expectEveryFormExpandsLikeTheLoader(sparsePlane(seed, cells, background));
+            }
 }
 
 // Codes of the outer layer at random, valid or not: literals (run triples
@@ -222,7 +240,8 @@ TEST(PlaneExpansion, PlanesOfOneValueExpandAsBefore) {
 // expansion takes in one step when it finds no tag ahead), and whatever
 // stands before it (a triple whose value is the tag).
 TEST(PlaneExpansion, TagWithoutItsTripleAfterLiteralsExpandsAsBefore) {
-    for (int literals : {0, 1, 55, 56, 57, 63, 64, 111, 112, 113, 130})
+    // Few words, and more than a plane of few words has.
+    for (int literals : {0, 1, 55, 56, 57, 63, 64, 111, 112, 113, 130, 1000, 1055, 1056, 1111})
         for (const char* tail : {"CD AB", "CD AB 10 00", "CD AB CD AB", "07 00 CD AB",
                                  "CD AB 03 00 CD AB CD AB", "CD AB 03 00 CD AB CD AB 01 00"}) {
             std::string rlew = fromHex("00 20");

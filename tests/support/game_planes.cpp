@@ -281,6 +281,15 @@ Plane roomsPlane(uint32_t seed, bool objects) {
     return objects ? things : walls;
 }
 
+Plane sparsePlane(uint32_t seed, int cells, uint16_t background) {
+    Random random{seed * 40503u + 7};
+    Plane plane = uniformPlane(background);
+    for (int i = 0; i < cells; ++i)
+        plane.cells[1 + random.below(62)][1 + random.below(62)] =
+            static_cast<uint16_t>(23 + random.below(20) + (random.below(4) == 0 ? 100 : 0));
+    return plane;
+}
+
 Plane randomPlane(uint32_t seed, const std::vector<uint16_t>& choices) {
     Random random{seed};
     Plane plane;

@@ -18,6 +18,10 @@ Plane uniformPlane(uint16_t fill);
 // A game-like plane: walls round the edge, rooms, doors and corridors, a few
 // objects when `objects` is set.
 Plane roomsPlane(uint32_t seed, bool objects = false);
+// `background` everywhere but `cells` cells of other codes scattered over the
+// plane: an objects plane of few objects (background 0), a hall of a few
+// pillars (a floor code).
+Plane sparsePlane(uint32_t seed, int cells, uint16_t background = 0);
 // Cells from a simple random generator; values drawn from `choices` when it
 // is not empty, else any 16-bit value.
 Plane randomPlane(uint32_t seed, const std::vector<uint16_t>& choices = {});
