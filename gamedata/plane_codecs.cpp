@@ -169,11 +169,17 @@ void storePattern(uint16_t* at, Pattern pattern) {
 }
 #endif
 
+// The long end of a fill, 32 words a turn: up to 31 past the end are written.
 void fillLongEnd(uint16_t* to, Pattern pattern, size_t first, size_t count) {
-    for (size_t i = first; i < count; i += 8) storePattern(to + i, pattern);
+    for (size_t i = first; i < count; i += 32) {
+        storePattern(to + i, pattern);
+        storePattern(to + i + 8, pattern);
+        storePattern(to + i + 16, pattern);
+        storePattern(to + i + 24, pattern);
+    }
 }
 
-// The same for `count` words of a pattern.
+// The same for `count` words of a pattern, writing up to 31 past the end.
 template <size_t always> void fillGroups(uint16_t* to, size_t count, Pattern pattern) {
     for (size_t i = 0; i < always; i += 8) storePattern(to + i, pattern);
     if (count > always) [[unlikely]]
@@ -705,8 +711,9 @@ void expandPlane(const PlaneBlock& block, Plane& plane) {
         const uint16_t value = rlewWords[3];
         if ((value >> 8) == (value & 0xFF)) // 0 most often: the C library's fill is the fastest
             std::memset(&plane.cells[0][0], value & 0xFF, sizeof plane.cells);
-        else
+        else // whole turns of the fill: nothing past the plane is written
             fillGroups<0>(&plane.cells[0][0], cellCount, patternOf(value));
+        static_assert(cellCount % 32 == 0);
         return;
     }
     const size_t end = std::max<size_t>(words, 1); // word 0, the plane's byte length, is not needed
