@@ -330,9 +330,10 @@ size_t expandCarmackWords(const PlaneBlock& block, size_t capacity) {
     // time from wherever the loop stands; the literal words before each go
     // to the output as one move. A step goes on only while every byte it may
     // read (a move of literals reads up to 15 bytes past them, a code 4
-    // bytes) lies in the block. Its words may run past the capacity, into the slack: the count
-    // produced is cut back to the capacity at the end, which leaves what the
-    // capacity holds as it would be with every copy cut.
+    // bytes) lies in the block. Its words may run past the capacity, into
+    // the slack: the count produced is cut back to the capacity at the end,
+    // which leaves what the capacity holds as it would be with every copy
+    // cut.
     if constexpr (hostIsLittleEndian) {
         if (length >= 20 && capacity > 0) {
             // No code that starts in the last 17 bytes is marked: the loop
