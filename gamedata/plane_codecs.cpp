@@ -293,12 +293,11 @@ void markCodeBlock(const uint8_t* bytes, size_t block) {
     farCopyMarks[block] = farBits;
 }
 
-// The marks of 64 bytes from byte p on, bit 0 for byte p; the bits past the
-// (64 - p % 8) loaded are 0.
+// The 64 marks from position p on of an array of them, bit 0 for p. (The
+// second shift is split in two, so that neither reaches 64.)
 uint64_t marksFrom(const uint64_t* marks, size_t p) {
-    uint64_t bits;
-    std::memcpy(&bits, reinterpret_cast<const uint8_t*>(marks) + p / 8, sizeof bits);
-    return bits >> (p % 8);
+    const size_t bit = p % 64;
+    return marks[p / 64] >> bit | (marks[p / 64 + 1] << 1) << (63 - bit);
 }
 
 // Marks the codes with a copy tag that start before byte `marked`; the
@@ -444,7 +443,7 @@ uint16_t expandedLength(const PlaneBlock& block) {
 
 // Bit i % 64 of runTagMarks[i / 64] tells whether RLEW word i is the run tag,
 // for the words before `end`; the marks of later words are 0.
-constexpr size_t markBlocks = (65535 / 2 + 63) / 64 + 1;
+constexpr size_t markBlocks = 65536 / 2 / 64 + 2; // and the next, for marks loaded at the end
 uint64_t runTagMarks[markBlocks];
 
 void markRunTags(size_t end) {
@@ -475,19 +474,11 @@ void markRunTags(size_t end) {
     if (end % 64) runTagMarks[blocks - 1] &= ~uint64_t{0} >> (64 - end % 64);
 }
 
-// The marks of 64 RLEW words from word q on, bit 0 for word q; the bits past
-// the (64 - q % 8) loaded are 0.
-uint64_t runTagMarksFrom(size_t q) {
-    uint64_t bits;
-    std::memcpy(&bits, reinterpret_cast<const uint8_t*>(runTagMarks) + q / 8, sizeof bits);
-    return bits >> (q % 8);
-}
-
-// Clears the marks of the words from word q on, up to the 64 past word
-// `end` that a load of marks may reach.
+// Clears the marks of the words from word q on, up to the last that marks
+// loaded from word `end` reach.
 void unmarkFrom(size_t q, size_t end) {
     runTagMarks[q / 64] &= (uint64_t{1} << (q % 64)) - 1;
-    std::fill(runTagMarks + q / 64 + 1, runTagMarks + (end + 63) / 64 + 1, 0);
+    std::fill(runTagMarks + q / 64 + 1, runTagMarks + end / 64 + 2, 0);
 }
 
 // Where the RLEW layer puts its cells. A plane's cells go to streamCells in
@@ -579,7 +570,7 @@ template <typename Cells> void expandRlewWords(size_t end, Cells& cells) {
     uint64_t marks = 0;
     for (;;) {
         while (marks == 0) {
-            marks = runTagMarksFrom(static_cast<size_t>(from - rlewWords));
+            marks = marksFrom(runTagMarks, static_cast<size_t>(from - rlewWords));
             if (marks) break;
             // No tag in the next 56 words at least, or up to the last two:
             // literals, up to a tag among those two if one comes first.

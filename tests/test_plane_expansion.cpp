@@ -255,6 +255,20 @@ TEST(PlaneExpansion, TagWithoutItsTripleAfterLiteralsExpandsAsBefore) {
         }
 }
 
+// Blocks whose RLEW layer is as long as any can be (E of 65534 and 65535
+// bytes), made by far copies of 255 words: runs of no cells, which the RLEW
+// layer follows to its very end, or runs of some, or literals.
+TEST(PlaneExpansion, LongestRlewLayersExpandAsBefore) {
+    for (const char* length : {"FE FF", "FF FF"})
+        for (const char* start :
+             {"00 20 CD AB 00 00 07 00", "00 20 CD AB 01 00 07 00", "00 20 05 00 06 00 CD AB"}) {
+            std::string block = fromHex(length) + fromHex(start);
+            for (int i = 0; i < 130; ++i) block += fromHex("FF A8 01 00");
+            SCOPED_TRACE(std::string(length) + ", " + start);
+            EXPECT_AS_BEFORE(block);
+        }
+}
+
 TEST(PlaneExpansion, RandomCodesExpandAsBefore) {
     Random random{77};
     for (int round = rounds(6000); round > 0; --round) EXPECT_AS_BEFORE(randomCodes(random));
