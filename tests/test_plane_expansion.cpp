@@ -4,7 +4,8 @@
 // block, malformed or not (random codes, random bytes, game-like blocks
 // mutated, cut and lengthened), to the expansion as it stood before its
 // copies became block moves, plane for plane and RLEW layer for layer; and
-// compressPlane to the blocks it wrote before, byte for byte.
+// compressPlane to the blocks it wrote before, byte for byte. Each build of
+// the codecs the host can run is held to them.
 // TILVANE_EXPANSION_ROUNDS sets how many blocks of each kind are tried (a
 // long run: 200000).
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/plane_codec_builds.h"
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
 #include "support/block_encoder.h"
@@ -32,6 +34,12 @@ int rounds(int fast) {
     return told ? std::atoi(told) : fast;
 }
 
+std::vector<const PlaneCodecBuild*> codecBuilds() {
+    std::vector<const PlaneCodecBuild*> builds{&narrowPlaneCodecs()};
+    if (widePlaneCodecs()) builds.push_back(widePlaneCodecs());
+    return builds;
+}
+
 bool samePlane(const Plane& a, const Plane& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -40,17 +48,22 @@ bool samePlane(const Plane& a, const Plane& b) {
 // when none does.
 std::string differences(const std::string& bytes) {
     PlaneBlock block = blockOf(bytes);
-    Plane now, before;
-    std::memset(&now, 0x55, sizeof now);
+    Plane before;
     std::memset(&before, 0xAA, sizeof before);
-    expandPlane(block, now);
     codecToday::expandPlane(block, before);
+    PlaneBlock layerBefore = codecToday::carmackExpand(block);
     std::string found;
-    if (!samePlane(now, before)) found += " plane";
-    PlaneBlock layer = carmackExpand(block), layerBefore = codecToday::carmackExpand(block);
-    if (blockBytes(layer) != blockBytes(layerBefore)) found += " RLEW layer";
+    for (const PlaneCodecBuild* codecs : codecBuilds()) {
+        Plane now;
+        std::memset(&now, 0x55, sizeof now);
+        codecs->expandPlane(block, now);
+        if (!samePlane(now, before)) found += std::string(" plane (") + codecs->name + ")";
+        PlaneBlock layer = codecs->carmackExpand(block);
+        if (blockBytes(layer) != blockBytes(layerBefore))
+            found += std::string(" RLEW layer (") + codecs->name + ")";
+        releaseBlock(layer.data);
+    }
     if (blockBytes(block) != bytes) found += " block changed";
-    releaseBlock(layer.data);
     releaseBlock(layerBefore.data);
     releaseBlock(block.data);
     return found;
@@ -129,17 +142,20 @@ void expectEveryFormExpandsLikeTheLoader(const Plane& plane) {
     for (const std::string& bytes : gameLikeBlocks(plane)) {
         SCOPED_TRACE("block of " + std::to_string(bytes.size()) + " bytes");
         PlaneBlock block = blockOf(bytes);
-        Plane expanded;
-        std::memset(&expanded, 0x55, sizeof expanded);
-        expandPlane(block, expanded);
-        EXPECT_TRUE(samePlane(expanded, plane));
         std::vector<uint16_t> rows(planeCells);
         referenceExpand(block, rows.data());
-        for (int s = 0; s < planeCells; ++s)
-            if (rows[s] != expanded.cells[s % planeSize][s / planeSize]) {
-                ADD_FAILURE() << "the loader gives another cell " << s;
-                break;
-            }
+        for (const PlaneCodecBuild* codecs : codecBuilds()) {
+            SCOPED_TRACE(codecs->name);
+            Plane expanded;
+            std::memset(&expanded, 0x55, sizeof expanded);
+            codecs->expandPlane(block, expanded);
+            EXPECT_TRUE(samePlane(expanded, plane));
+            for (int s = 0; s < planeCells; ++s)
+                if (rows[s] != expanded.cells[s % planeSize][s / planeSize]) {
+                    ADD_FAILURE() << "the loader gives another cell " << s;
+                    break;
+                }
+        }
         releaseBlock(block.data);
         EXPECT_AS_BEFORE(bytes);
     }
@@ -336,9 +352,12 @@ TEST(PlaneExpansion, CompressionWritesTheBlocksOfBefore) {
         planes.push_back(randomPlane(seed, {0xABCD, 0xA700, 0xA8FF, 0, 0, 0, 5}));
     }
     for (size_t p = 0; p < planes.size(); ++p) {
-        PlaneBlock now = compressPlane(planes[p]), before = codecToday::compressPlane(planes[p]);
-        EXPECT_EQ(blockBytes(now), blockBytes(before)) << "plane " << p;
-        releaseBlock(now.data);
+        PlaneBlock before = codecToday::compressPlane(planes[p]);
+        for (const PlaneCodecBuild* codecs : codecBuilds()) {
+            PlaneBlock now = codecs->compressPlane(planes[p]);
+            EXPECT_EQ(blockBytes(now), blockBytes(before)) << "plane " << p << ", " << codecs->name;
+            releaseBlock(now.data);
+        }
         releaseBlock(before.data);
     }
 }

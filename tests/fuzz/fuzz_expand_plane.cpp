@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a plane block. Expanding and the checking walk
-// must stay inside the buffers; the expansion must give the very plane and
-// RLEW layer the expansion of before gave (codec_reference_today), and a plane
-// that comes back unchanged from a round trip through compressPlane.
+// must stay inside the buffers; each build of the codecs the host can run
+// must give the very plane and RLEW layer the expansion of before gave
+// (codec_reference_today), and a plane that comes back unchanged from a round
+// trip through its compressPlane.
 // make_fuzz_seeds writes game-like blocks to start from.
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "gamedata/block_check.h"
+#include "gamedata/plane_codec_builds.h"
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
 #include "support/codec_reference_today.h"
@@ -22,23 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static Plane plane, before, again;
     checkBlock(block);
-    expandPlane(block, plane);
-    if (std::memcmp(block.data, data, size) != 0) __builtin_trap(); // the block is read only
     codecToday::expandPlane(block, before);
-    if (std::memcmp(&plane, &before, sizeof plane) != 0) __builtin_trap();
+    PlaneBlock layerBefore = codecToday::carmackExpand(block);
+    for (const PlaneCodecBuild* codecs : {&narrowPlaneCodecs(), widePlaneCodecs()}) {
+        if (!codecs) continue;
+        codecs->expandPlane(block, plane);
+        if (std::memcmp(block.data, data, size) != 0) __builtin_trap(); // the block is read only
+        if (std::memcmp(&plane, &before, sizeof plane) != 0) __builtin_trap();
 
-    PlaneBlock layer = carmackExpand(block), layerBefore = codecToday::carmackExpand(block);
-    if (layer.length != layerBefore.length ||
-        std::memcmp(layer.data, layerBefore.data, layer.length) != 0)
-        __builtin_trap();
-    releaseBlock(layer.data);
+        PlaneBlock layer = codecs->carmackExpand(block);
+        if (layer.length != layerBefore.length ||
+            std::memcmp(layer.data, layerBefore.data, layer.length) != 0)
+            __builtin_trap();
+        releaseBlock(layer.data);
+
+        PlaneBlock compressed = codecs->compressPlane(plane);
+        codecs->expandPlane(compressed, again);
+        if (std::memcmp(&plane, &again, sizeof plane) != 0) __builtin_trap();
+        releaseBlock(compressed.data);
+    }
     releaseBlock(layerBefore.data);
 
-    PlaneBlock compressed = compressPlane(plane);
-    expandPlane(compressed, again);
-    if (std::memcmp(&plane, &again, sizeof plane) != 0) __builtin_trap();
-
-    releaseBlock(compressed.data);
     releaseBlock(block.data);
     return 0;
 }
