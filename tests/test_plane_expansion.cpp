@@ -290,6 +290,60 @@ TEST(PlaneExpansion, RandomCodesExpandAsBefore) {
     for (int round = rounds(6000); round > 0; --round) EXPECT_AS_BEFORE(randomCodes(random));
 }
 
+// Well-formed codes at random, so that the fast loops take the whole block:
+// stretches of literal words of any length (run triples, and words with a
+// copy tag's high byte, escaped, among them), and near and far copies of any
+// count from the words produced, at every spacing, so that codes and triples
+// lie across every edge of the marks the loops hold at a time.
+std::string wellFormedCodes(Random& random) {
+    std::string out(2, '\0');
+    const auto word = [&](uint16_t w) {
+        out += static_cast<char>(w & 0xFF);
+        out += static_cast<char>(w >> 8);
+    };
+    word(planeCells * 2);
+    int produced = 1;
+    for (const int target = 200 + random.below(3000); produced < target;) {
+        for (int literals = random.below(5) ? random.below(8) : random.below(40); literals > 0;
+             --literals) {
+            switch (random.below(10)) {
+            case 0:
+                word(0xABCD);
+                word(static_cast<uint16_t>(1 + random.below(40)));
+                word(static_cast<uint16_t>(random.below(200)));
+                produced += 3;
+                break;
+            case 1:
+                out += '\0';
+                out += static_cast<char>(0xA7 + random.below(2));
+                out += static_cast<char>(random.byte());
+                ++produced;
+                break;
+            default: word(static_cast<uint16_t>(random.below(300))); ++produced;
+            }
+        }
+        const int count = random.below(6) ? 1 + random.below(12) : 1 + random.below(255);
+        out += static_cast<char>(count);
+        if (random.below(2)) {
+            out += '\xA7';
+            out += static_cast<char>(1 + random.below(std::min(produced, 255)));
+        } else {
+            out += '\xA8';
+            word(static_cast<uint16_t>(random.below(produced)));
+        }
+        produced += count;
+    }
+    out[0] = static_cast<char>(produced * 2 & 0xFF);
+    out[1] = static_cast<char>(produced * 2 >> 8);
+    return out;
+}
+
+TEST(PlaneExpansion, WellFormedCodesAtEverySpacingExpandAsBefore) {
+    Random random{31};
+    for (int round = rounds(6000) / 10; round > 0; --round)
+        EXPECT_AS_BEFORE(wellFormedCodes(random));
+}
+
 TEST(PlaneExpansion, RandomBytesExpandAsBefore) {
     Random random{4242};
     const uint8_t favourites[] = {0xA7, 0xA8, 0xCD, 0xAB, 0x00, 0x01, 0x02, 0xFF};
