@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,10 +23,16 @@ void leaveRawMode() {
     }
 }
 
-// Ctrl+C at the terminal ends the program like the DOS break key, through
-// the signal handlers of the process, which put the terminal back.
+// The terminal stays in raw mode from the first key read on, until it is put
+// back: a key typed while the program is busy between two reads is then
+// neither echoed nor held back for a line. Ctrl+C at the terminal ends the
+// program like the DOS break key, through the signal handlers of the
+// process, which put the terminal back; so does every other end of the
+// process, `exit` too.
 void enterRawMode() {
     if (rawMode || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+    static bool putBackAtExit = false;
+    if (!putBackAtExit) putBackAtExit = std::atexit(leaveRawMode) == 0;
     termios raw = savedTerminal;
     raw.c_lflag &= ~(ICANON | ECHO);
     // Ctrl+S and Ctrl+Z arrive as the keys 19 and 26, as they did on DOS,
@@ -119,7 +126,6 @@ int readTerminalKey() {
             if (length > 1 && (next == '~' || (next >= 'A' && next <= 'Z'))) break;
         }
         sequence[length] = 0;
-        leaveRawMode();
         for (const EscapeKey& key : escapeKeys) {
             if (std::string_view(sequence) == key.sequence) {
                 pendingScan = key.scan;
@@ -129,7 +135,6 @@ int readTerminalKey() {
         pendingScan = 0; // an unknown sequence reads as an extended key of no use
         return 0;
     }
-    leaveRawMode();
     if (c == '\n') return 13;
     if (c == 127) return 8;
     return c;
@@ -140,5 +145,6 @@ void restoreTerminal() {
 }
 
 bool terminalKeyWaiting() {
+    enterRawMode(); // a single key is there to be seen only in raw mode
     return pendingScan >= 0 || byteWithin(0);
 }

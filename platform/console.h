@@ -12,7 +12,8 @@ void writeLine(std::string_view text);
 // Ends the console line when text has been written on it without its end.
 void endHalfWrittenLine();
 
-// One byte from the terminal (or standard input), in raw mode while waiting.
+// One byte from the terminal (or standard input). The terminal goes into raw
+// mode at the first key read or looked for, and stays so until put back.
 // Arrow and function keys come as 0 and then their PC scan code. Returns -1
 // at the end of the input.
 int readTerminalKey();

@@ -63,6 +63,28 @@ TEST(Terminal, CtrlZAndCtrlSAreKeysThatTheDrivePromptIgnores) {
     EXPECT_TRUE(run.settings().c_iflag & IXON);
 }
 
+TEST(Terminal, KeysTypedWhileTheProgramWorksAreNotEchoed) {
+    TempFolder game;
+    copySampleMapSet(game.path);
+    copyElementFiles(game.path);
+    std::filesystem::create_directory(game.file(".drive-c"));
+    TerminalRun run(game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    ASSERT_TRUE(run.waitForKeyMode());
+    EXPECT_TRUE(run.type("c"));
+    // The letter is read: the program goes on to the map set and the editor,
+    // and what is typed at the terminal meanwhile is neither echoed nor
+    // waits there for a line.
+    ASSERT_TRUE(run.waitFor(prompt + "c\r\n")) << run.output;
+    EXPECT_TRUE(run.type("xyz"));
+    run.waitFor("\x01never", std::chrono::milliseconds(300));
+    EXPECT_FALSE(cooked(run.settings()));
+    EXPECT_TRUE(run.type("\x03"));
+    EXPECT_EQ(run.waitExit(), 128 + SIGINT) << run.output;
+    EXPECT_EQ(run.output.find("xyz"), std::string::npos) << run.output;
+    EXPECT_TRUE(cooked(run.settings()));
+}
+
 TEST(Terminal, CtrlCEndsTheRunWithTheTerminalAsItWas) {
     TerminalFolder folder;
     TerminalRun run(folder.game.path, offscreen);
