@@ -12,12 +12,12 @@
 const PlaneCodecBuild* widePlaneCodecs() {
     static const PlaneCodecBuild build{"wide", carmackExpandHere, expandPlaneHere,
                                        compressPlaneHere};
-    static const bool hostHasThem = [] {
+    static const bool hostCanRunIt = [] {
         __builtin_cpu_init(); // may run before the constructors that would do it
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                __builtin_cpu_supports("bmi2");
     }();
-    return hostHasThem ? &build : nullptr;
+    return hostCanRunIt ? &build : nullptr;
 }
 
 #else
