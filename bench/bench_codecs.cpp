@@ -15,8 +15,10 @@
 //   x_before       how many times faster than the expansion before;
 //   x_copy         how many 8 KB copies take as long as one expansion;
 //   reference_us, copy_us   the times of the reference and the copy, per plane.
-// Compression reports its time beside the compression of before (x_before)
-// and the 8 KB copy in the same way.
+// BM_ExpandPlaneOverAndOver times the same sets one plane at a time, each
+// expanded over and over, so that the predictor learns it. Compression
+// reports its time beside the compression of before (x_before) and the 8 KB
+// copy in the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -165,23 +167,28 @@ size_t averageLength(const Sample& sample) {
     return total / sample.blocks.size();
 }
 
+Plane expanded;
+uint16_t expandedRows[planeCells];
+
+void expandWithOurs(const PlaneBlock& block) {
+    expandPlane(block, expanded);
+    benchmark::DoNotOptimize(&expanded);
+}
+
+void expandWithReference(const PlaneBlock& block) {
+    referenceExpand(block, expandedRows);
+    benchmark::DoNotOptimize(expandedRows);
+}
+
 void BM_ExpandPlane(benchmark::State& state) {
     const Sample& sample = samples[static_cast<size_t>(state.range(0))];
-    static Plane plane;
-    static uint16_t rows[planeCells];
     double ours = 0, reference = 0, before = 0, copy = 0;
     for (auto _ : state) {
-        const double one = timeTurn(sample, [&](size_t i) {
-            expandPlane(sample.blocks[i], plane);
-            benchmark::DoNotOptimize(&plane);
-        });
-        reference += timeTurn(sample, [&](size_t i) {
-            referenceExpand(sample.blocks[i], rows);
-            benchmark::DoNotOptimize(rows);
-        });
+        const double one = timeTurn(sample, [&](size_t i) { expandWithOurs(sample.blocks[i]); });
+        reference += timeTurn(sample, [&](size_t i) { expandWithReference(sample.blocks[i]); });
         before += timeTurn(sample, [&](size_t i) {
-            codecToday::expandPlane(sample.blocks[i], plane);
-            benchmark::DoNotOptimize(&plane);
+            codecToday::expandPlane(sample.blocks[i], expanded);
+            benchmark::DoNotOptimize(&expanded);
         });
         copy += timeTurn(sample, [&](size_t i) { copyPlane(sample.planes[i]); });
         ours += one;
@@ -199,6 +206,39 @@ BENCHMARK(BM_ExpandPlane)
     ->DenseRange(0, static_cast<int>(samples.size()) - 1)
     ->UseManualTime()
     ->Iterations(iterations)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same sets, but each plane expanded `repeats` times over by one decoder
+// before the next plane, as a benchmark of one plane at a time does: the
+// predictor learns each plane's branches, and the reference decoder, whose
+// mispredictions are most of expandPlane's lead, gains most. The time is
+// expandPlane's per expansion; x_reference as above.
+void BM_ExpandPlaneOverAndOver(benchmark::State& state) {
+    constexpr int repeats = 20;
+    const Sample& sample = samples[static_cast<size_t>(state.range(0))];
+    const auto overAndOver = [&](void (*expand)(const PlaneBlock&)) {
+        return timeTurn(sample,
+                        [&](size_t i) {
+                            for (int r = 0; r < repeats; ++r) expand(sample.blocks[i]);
+                        }) /
+               repeats;
+    };
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        const double one = overAndOver(expandWithOurs);
+        reference += overAndOver(expandWithReference);
+        ours += one;
+        state.SetIterationTime(one);
+    }
+    state.counters["x_reference"] = reference / ours;
+    state.counters["reference_us"] =
+        perPlaneMicroseconds(reference / static_cast<double>(state.iterations()));
+    state.SetLabel(sample.name);
+}
+BENCHMARK(BM_ExpandPlaneOverAndOver)
+    ->DenseRange(0, static_cast<int>(samples.size()) - 1)
+    ->UseManualTime()
+    ->Iterations(iterations / 10)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_CompressPlane(benchmark::State& state) {
