@@ -208,11 +208,22 @@ BENCHMARK(BM_ExpandPlane)
     ->Iterations(iterations)
     ->Unit(benchmark::kMicrosecond);
 
+// Times one call of `expand` on `block`, in seconds.
+double timeOne(void (*expand)(const PlaneBlock&), const PlaneBlock& block) {
+    const Clock::time_point start = Clock::now();
+    expand(block);
+    benchmark::ClobberMemory();
+    return secondsOf(Clock::now() - start);
+}
+
 // The same sets, but each plane expanded `repeats` times over by one decoder
 // before the next plane, as a benchmark of one plane at a time does: the
 // predictor learns each plane's branches, and the reference decoder, whose
 // mispredictions are most of expandPlane's lead, gains most. The time is
-// expandPlane's per expansion; x_reference as above.
+// expandPlane's per expansion; x_reference as above. x_reference_by_turns
+// is the same lead when the two decoders take turns on each plane, one call
+// each, `repeats` times, every call timed on its own: the predictor learns
+// the plane just as well.
 void BM_ExpandPlaneOverAndOver(benchmark::State& state) {
     constexpr int repeats = 20;
     const Sample& sample = samples[static_cast<size_t>(state.range(0))];
@@ -223,14 +234,20 @@ void BM_ExpandPlaneOverAndOver(benchmark::State& state) {
                         }) /
                repeats;
     };
-    double ours = 0, reference = 0;
+    double ours = 0, reference = 0, oursByTurns = 0, referenceByTurns = 0;
     for (auto _ : state) {
         const double one = overAndOver(expandWithOurs);
         reference += overAndOver(expandWithReference);
         ours += one;
         state.SetIterationTime(one);
+        for (const PlaneBlock& block : sample.blocks)
+            for (int r = 0; r < repeats; ++r) {
+                oursByTurns += timeOne(expandWithOurs, block);
+                referenceByTurns += timeOne(expandWithReference, block);
+            }
     }
     state.counters["x_reference"] = reference / ours;
+    state.counters["x_reference_by_turns"] = referenceByTurns / oursByTurns;
     state.counters["reference_us"] =
         perPlaneMicroseconds(reference / static_cast<double>(state.iterations()));
     state.SetLabel(sample.name);
