@@ -16,7 +16,8 @@
 //   x_copy         how many 8 KB copies take as long as one expansion;
 //   reference_us, copy_us   the times of the reference and the copy, per plane.
 // BM_ExpandPlaneOverAndOver times the same sets one plane at a time, each
-// expanded over and over, so that the predictor learns it. Compression
+// expanded over and over, so that the predictor learns it, and again with
+// the two decoders in turns on each plane. Compression
 // reports its time beside the compression of before (x_before) and the 8 KB
 // copy in the same way.
 
