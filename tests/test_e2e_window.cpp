@@ -26,6 +26,7 @@
 #include "gamedata/element_tables.h"
 #include "gamedata/plane_codecs.h"
 #include "platform/display.h"
+#include "platform/process.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 #include "support/terminal_run.h"
@@ -287,6 +288,7 @@ Plane savedPlane(const std::string& folder, int level, int k) {
         blockOf(map.substr(word32(map, header + 4 * k), word16(map, header + 12 + 2 * k)));
     Plane plane;
     expandPlane(block, plane);
+    releaseBlock(block.data);
     return plane;
 }
 

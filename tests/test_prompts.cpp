@@ -28,7 +28,7 @@ void expectText(int x, int y, const std::string& text, int colour) {
     EXPECT_EQ(textMismatch(x, y, text, colour), "");
 }
 
-const std::string oldName = std::string("OLD\0stale", 16);
+const std::string oldName = std::string("OLD\0stale\0\0\0\0\0\0\0", 16);
 
 class Prompts : public ::testing::Test {
   protected:
