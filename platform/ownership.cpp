@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,37 @@ int pathCode(int error) {
     return error == ENOENT || error == ENOTDIR ? dosError::pathNotFound : dosCodeOfHostError(error);
 }
 
+// Makes the record, then the folder, and registers both for removal: 0, or
+// the code of what failed (nothing is left made then).
+int makeRecordAndFolder(const std::string& folder, const std::string& record,
+                        const std::vector<std::string>& entryNames) {
+    int fd = open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return pathCode(errno);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || mkdir(folder.c_str(), 0700) != 0) {
+        int error = errno;
+        unlink(record.c_str());
+        close(fd);
+        return pathCode(error);
+    }
+
+    // A folder of an earlier call in this process is not this run's any more.
+    folderOwned = 0;
+    recordOwned = 0;
+    if (recordFd >= 0) close(recordFd);
+    recordFd = fd;
+    bool fits = copyPath(folderHost, folder) && copyPath(recordHost, record);
+    entryCount = 0;
+    for (const std::string& name : entryNames)
+        if (entryCount < maxEntries && copyPath(entryHost[entryCount], folder + "/" + name))
+            ++entryCount;
+    if (fits) {
+        folderOwned = 1;
+        recordOwned = 1;
+        setExitCleanup(removeRunFolderOnExit, removeRunFolderOnExit);
+    }
+    return 0;
+}
+
 } // namespace
 
 bool lockGameFolder() {
@@ -153,34 +185,15 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
     }
     result.staleRemoved = removeStaleRun(folder, record, entryNames);
 
-    int fd = open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        result.code = pathCode(errno);
-        return result;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || mkdir(folder.c_str(), 0700) != 0) {
-        int error = errno;
-        unlink(record.c_str());
-        close(fd);
-        result.code = pathCode(error);
-        return result;
-    }
-
-    // A folder of an earlier call in this process is not this run's any more.
-    folderOwned = 0;
-    recordOwned = 0;
-    if (recordFd >= 0) close(recordFd);
-    recordFd = fd;
-    bool fits = copyPath(folderHost, folder) && copyPath(recordHost, record);
-    entryCount = 0;
-    for (const std::string& name : entryNames)
-        if (entryCount < maxEntries && copyPath(entryHost[entryCount], folder + "/" + name))
-            ++entryCount;
-    if (fits) {
-        folderOwned = 1;
-        recordOwned = 1;
-        setExitCleanup(removeRunFolderOnExit, removeRunFolderOnExit);
-    }
+    // The ending signals wait until the record and the folder are registered
+    // for removal: one that came between their making and that would end the
+    // run and leave them behind.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    result.code = makeRecordAndFolder(folder, record, entryNames);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return result;
 }
 

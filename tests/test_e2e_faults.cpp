@@ -79,7 +79,7 @@ bool eligible(const std::string& kind, const std::string& operation) {
     if (kind == "enospc")
         return operation == "create" || operation == "write" || operation == "mkdir" ||
                operation == "rename" || operation == "fsync" || operation == "close";
-    return true; // eio, kill
+    return true; // eio, kill, term
 }
 
 struct WalkPart {
@@ -115,7 +115,8 @@ TEST_P(FaultWalk, EveryOperationLeavesTheOldSetOrTheNew) {
 
 std::vector<WalkPart> walkParts() {
     std::vector<WalkPart> parts;
-    for (auto [kind, count] : {std::pair{"eio", 6}, {"kill", 6}, {"enospc", 2}, {"short", 2}})
+    for (auto [kind, count] :
+         {std::pair{"eio", 6}, {"kill", 6}, {"term", 6}, {"enospc", 2}, {"short", 2}})
         for (int part = 0; part < count; ++part) parts.push_back({kind, part, count});
     return parts;
 }

@@ -14,7 +14,7 @@
 
 // What the shim does; an empty kind only counts.
 struct FaultPlan {
-    std::string kind; // "enospc", "eio", "short", "kill", "stop", or ""
+    std::string kind; // "enospc", "eio", "short", "kill", "term", "stop", or ""
     long at;          // the operation, from 1
     std::string only; // counts only operations of this name for `at` ("rename")
     int times;        // how many operations in a row the fault hits

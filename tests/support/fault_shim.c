@@ -10,6 +10,8 @@
  *                             short: a write writes half of its bytes and the
  *                             next write fails with ENOSPC (a disk filling up);
  *                             kill: the process gets SIGKILL before it;
+ *                             term: the process gets SIGTERM before it (and
+ *                             goes on with it while the signal is held);
  *                             stop: the process stops (SIGSTOP) before it and
  *                             goes on with it when continued
  *   TILVANE_FAULT_ONLY=NAME   count for the fault only operations of that
@@ -36,7 +38,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum { noFault, failEnospc, failEio, shortWrite, killHere, stopHere };
+enum { noFault, failEnospc, failEio, shortWrite, killHere, termHere, stopHere };
 
 static long operations = 0;
 static long counted = 0; /* the operations the fault is counted in */
@@ -66,6 +68,7 @@ __attribute__((constructor)) static void readPlan(void) {
         if (strcmp(kind, "eio") == 0) faultKind = failEio;
         if (strcmp(kind, "short") == 0) faultKind = shortWrite;
         if (strcmp(kind, "kill") == 0) faultKind = killHere;
+        if (strcmp(kind, "term") == 0) faultKind = termHere;
         if (strcmp(kind, "stop") == 0) faultKind = stopHere;
     }
     if (trace && *trace)
@@ -103,6 +106,10 @@ static int countOperation(const char* name, const char* path) {
     long c = ++counted;
     if (c < faultAt || c >= faultAt + faultTimes) return noFault;
     if (faultKind == killHere) kill(getpid(), SIGKILL);
+    if (faultKind == termHere) {
+        kill(getpid(), SIGTERM);
+        return noFault;
+    }
     if (faultKind == stopHere) {
         kill(getpid(), SIGSTOP);
         return noFault;
