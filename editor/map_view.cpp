@@ -36,6 +36,8 @@ namespace {
 
 constexpr uint16_t secretDoorCode = 98;
 
+bool redrawFinished = false;
+
 // The six categories in the order the redraw tests them.
 struct Category {
     bool* flag;
@@ -144,16 +146,19 @@ bool isFloorCode(uint16_t code) {
 
 void redrawMap() {
     drawFrames(viewFrameColour(true));
-    for (int y = planeSize - 1; y >= 0; --y) {
-        bool stopped = false;
+    bool stopped = false;
+    for (int y = planeSize - 1; y >= 0 && !stopped; --y)
         for (int x = 0; x < planeSize && !stopped; ++x) {
             drawViewCell(x, y);
             stopped = keyPressed();
         }
-        if (stopped) break;
-    }
+    redrawFinished = !stopped;
     drawStatistics();
     drawFrames(viewFrameColour(false));
+}
+
+bool mapRedrawFinished() {
+    return redrawFinished;
 }
 
 void redrawCell(int x, int y) {

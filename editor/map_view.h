@@ -37,6 +37,8 @@ extern const CodeRange supplyCodes[];
 bool isFloorCode(uint16_t code);
 
 void redrawMap();
+// Whether the last redrawMap reached every cell: a waiting key stops it.
+bool mapRedrawFinished();
 void redrawCell(int x, int y);
 void resetFilters();
 void drawFrames(int colour);

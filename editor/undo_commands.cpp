@@ -22,6 +22,9 @@ void showEditMessage(const std::string& text) {
 void stepHistory(bool (*step)(EditKind&), const char* done, const char* nothing) {
     EditKind kind;
     if (!step(kind)) {
+        // Keys in a row (a held Ctrl+Z) cut short the redraw of the step
+        // before: the level is drawn again, so that it shows once they stop.
+        if (!mapRedrawFinished()) redrawMap();
         showEditMessage(nothing);
         return;
     }

@@ -318,6 +318,26 @@ TEST(Undo, UndoInAFilteredViewRedrawsThatViewAndItsStatistics) {
     }
 }
 
+// Keys in a row (as a held Ctrl+Z repeats) cut the redraw of each step short;
+// the one that finds nothing left to step still leaves the level shown whole.
+TEST(Undo, KeysInARowPastTheEndOfTheHistoryLeaveTheLevelShownWhole) {
+    UndoGame game;
+    struct Case {
+        const char* title;
+        std::string shown; // keys that show the level the steps end on
+        std::string steps;
+    } cases[] = {
+        {"undo", "", "key c\nidle 2\nkey Ctrl+Z\nkey Ctrl+Z\nkey Ctrl+Z\n"},
+        {"redo", "key c\n", "key c\nidle 2\nkey Ctrl+Z\nidle 2\nkey Ctrl+Y\nkey Ctrl+Y\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        game.run(c.shown + "mouse 620 470\nshot " + game.shotPath("shown") + "\n");
+        game.run(c.steps + "mouse 620 470\nidle 2\nshot " + game.shotPath("stepped") + "\n");
+        EXPECT_EQ(regionsDiffer(game.shot("shown"), game.shot("stepped")), "");
+    }
+}
+
 std::vector<std::string> lines(const std::string& path) {
     std::vector<std::string> found;
     std::ifstream in(path);
