@@ -16,6 +16,7 @@ bool ending = false;
 bool cleanedUp = false;
 void (*exitCleanup)() = nullptr;
 void (*volatile signalCleanup)() = nullptr;
+int (*runtimeErrorReport)(int code) = nullptr;
 
 // Only calls that are safe in a signal handler: the terminal's settings, the
 // registered clean-up, and the signal again with its default action.
@@ -72,7 +73,12 @@ void endProgram(int code) {
     std::_Exit(code);
 }
 
+void setRuntimeErrorReport(int (*report)(int code)) {
+    runtimeErrorReport = report;
+}
+
 void runtimeError(int code) {
+    if (runtimeErrorReport) endProgram(runtimeErrorReport(code));
     char line[32];
     std::snprintf(line, sizeof line, "Runtime error %03d", code);
     endHalfWrittenLine();

@@ -23,6 +23,11 @@ void releaseBlock(uint8_t*& block);
 // as exit status.
 [[noreturn]] void runtimeError(int code);
 
+// For a program that reports its errors its own way (the command-line tool):
+// a runtime error then calls `report` with its code in place of the console
+// line, and the program ends with the exit status `report` gives.
+void setRuntimeErrorReport(int (*report)(int code));
+
 // The clean-up of every way out of the program. `atExit` runs once in
 // endProgram, and so after every runtime error; a failure inside it must not
 // end in runtimeError, and endProgram never runs it twice. `inSignal` runs in

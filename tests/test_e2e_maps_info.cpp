@@ -312,4 +312,28 @@ TEST(Info, TheGameFilesAreOnlyRead) {
     EXPECT_EQ(readFile(game.folder.file("maphead.sod")), head);
 }
 
+// An I/O error at any file operation of a command (the shared reader ends
+// such a run at once) is a problem told on standard error, never the editor's
+// runtime error report on standard output with its DOS code as exit status.
+TEST(Refusals, AFileErrorAtAnyOperationIsAProblemOnStandardError) {
+    CountedFolder game;
+    TempFolder work;
+    const std::string trace = work.file("trace.txt");
+    ASSERT_EQ(runMaps(game.folder.path, {"info"},
+                      {"LD_PRELOAD=" TILVANE_FAULT_SHIM, "TILVANE_FAULT_TRACE=" + trace})
+                  .exitCode,
+              0);
+    const size_t operations = linesOf(readFile(trace)).size();
+    ASSERT_GT(operations, 20u);
+    for (size_t n = 1; n <= operations; ++n) {
+        SCOPED_TRACE("EIO at operation " + std::to_string(n));
+        const ToolRun run = runMaps(game.folder.path, {"info"},
+                                    {"LD_PRELOAD=" TILVANE_FAULT_SHIM, "TILVANE_FAULT=eio",
+                                     "TILVANE_FAULT_AT=" + std::to_string(n)});
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+        EXPECT_EQ(run.out.find("Runtime error"), std::string::npos);
+        if (run.exitCode == 1) { EXPECT_NE(run.err, ""); }
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // tables, glyph drawing and statistics. It runs headless and never makes the
 // editor's swap folder.
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "gamedata/map_set.h"
+#include "platform/process.h"
 #include "platform/streams.h"
 
 namespace {
@@ -47,9 +49,20 @@ const char* const helpLines[] = {
     "Exit status: 0 success, 1 a problem found, 2 bad usage.",
 };
 
+// A file the shared reading code cannot read (or memory it cannot have) ends
+// the run as a problem, told on standard error.
+int reportRuntimeError(int code) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", code);
+    writeError(std::string(toolName) + ": Runtime error " + number + ": " +
+               (code == 203 ? "out of memory" : "a file could not be read or written") + "\n");
+    return exitProblem;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    setRuntimeErrorReport(reportRuntimeError);
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "-h" || first == "--help")
         return printHelp(helpLines, static_cast<int>(std::size(helpLines)));
