@@ -4,6 +4,7 @@
 
 #include "gamedata/map_set_search.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "gamedata/map_set.h"
@@ -32,6 +33,15 @@ std::string extensionOf(const std::string& name) {
 std::vector<std::string> mapSetFileNames() {
     std::vector<std::string> names(std::begin(mapFileSearchList), std::end(mapFileSearchList));
     for (const MapSetVariant& v : variants) names.push_back(v.headFile);
+    return names;
+}
+
+std::vector<std::string> gameFileNames() {
+    std::vector<std::string> names = mapSetFileNames();
+    for (const MapSetVariant& v : variants)
+        for (const char* element : {v.mapElementFile, v.objectElementFile})
+            if (std::find(names.begin(), names.end(), element) == names.end())
+                names.push_back(element);
     return names;
 }
 

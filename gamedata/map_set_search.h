@@ -41,6 +41,11 @@ MapSetSearch searchMapSet(MapSetFound& found);
 // ("maptemp.wl1" ... "gamemaps.sod", "maphead.wl1" ... "maphead.sod").
 std::vector<std::string> mapSetFileNames();
 
+// The names no file but the game's own may have in a game folder: those of
+// mapSetFileNames (a file under any of them could stop the folder from
+// opening) and those of every variant's element files, lower case.
+std::vector<std::string> gameFileNames();
+
 // The lines that explain why the search stopped where it did, as the editor
 // shows them after its "Found --> " lines; none for a set that was found.
 std::vector<std::string> refusalLines(MapSetSearch search, const MapSetFound& found);

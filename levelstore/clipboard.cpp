@@ -29,23 +29,13 @@ static_assert(sizeof(Plane) == floorPlaneBytes);
 
 using PlaneBytes = uint8_t[planeBytes];
 
-// The files a floor file must never replace: every file the map set search
-// could take for a map or head file (the game's own two among them; a floor
-// file under any of these names would stop the folder from opening), and the
-// element files.
-std::vector<std::string> reservedFileNames() {
-    std::vector<std::string> names = mapSetFileNames();
-    names.insert(names.end(), {"mapdata.sod", "objdata.sod"});
-    return names;
-}
-
 // A name refused as a floor file to write: a reserved name in any case, the
 // save's own files, or any other name that reaches a reserved file that
 // exists (a symbolic link, a second hard link).
 bool isReservedTarget(const std::string& name) {
     if (isSaveWorkFileName(name)) return true;
     const std::string upper = upperCase(name);
-    for (const std::string& reserved : reservedFileNames())
+    for (const std::string& reserved : gameFileNames())
         if (upper == upperCase(reserved) || isSameFile(name, ".\\" + reserved)) return true;
     return false;
 }

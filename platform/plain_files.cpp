@@ -3,6 +3,7 @@
 #include "platform/plain_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,29 +66,53 @@ PlainRead readPlainFileStart(const std::string& path, uint8_t* buffer, size_t co
 
 bool replacePlainFile(const std::string& path, const uint8_t* bytes, size_t count,
                       std::string& why) {
-    std::vector<char> name(path.begin(), path.end());
-    const std::string suffix = ".new-XXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
+    // A link is followed: the file it names is the one replaced. A file
+    // there already must be a regular one that may be written, and the new
+    // one gets its permissions; otherwise those a newly made file would have.
+    std::string target = path;
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            why = "not a regular file";
+            return false;
+        }
+        if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
+            why = (st.st_mode & 0222) == 0 ? "read-only" : reason();
+            return false;
+        }
+        mode = st.st_mode & 0777;
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    } else if (errno != ENOENT) {
+        why = reason();
+        return false;
+    }
+
+    // The new file is made beside the target under a short name of its own,
+    // so that a target of the longest name a folder allows can be replaced.
+    const size_t slash = target.rfind('/');
+    std::string pattern =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+        ".tilvane-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0) {
         why = reason();
         return false;
     }
-    bool written = writeAll(fd, bytes, count) && fsync(fd) == 0;
+    bool written = writeAll(fd, bytes, count) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     if (!written) why = reason();
     if (close(fd) != 0 && written) {
         written = false;
         why = reason();
     }
-    // The new file gets the permissions a newly made file would have.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (written && chmod(name.data(), 0666 & ~mask) != 0) {
-        written = false;
-        why = reason();
-    }
-    if (written && rename(name.data(), path.c_str()) != 0) {
+    if (written && rename(name.data(), target.c_str()) != 0) {
         written = false;
         why = reason();
     }

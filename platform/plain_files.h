@@ -21,8 +21,11 @@ PlainRead readPlainFileStart(const std::string& path, uint8_t* buffer, size_t co
                              std::string& why);
 
 // Writes `count` bytes as the whole new content of `path`: into a new file
-// beside it, flushed to the disk, then put in its place in one step. After a
-// failure `path` is as it was and the new file is gone; `why` says what failed.
+// beside it, flushed to the disk, then put in its place in one step (through
+// a link, in place of the file it names). A file already there must be a
+// regular file with write permission (for every user, root too), and keeps
+// its permissions. After a failure `path` is as it was and the new file is
+// gone; `why` says what failed.
 bool replacePlainFile(const std::string& path, const uint8_t* bytes, size_t count,
                       std::string& why);
 

@@ -115,6 +115,7 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
     EXPECT_EQ(folderEntries(out.path), std::vector<std::string>{"old.flr"});
 
     const std::string head = game.head(), map = game.map();
+    const auto gameEntries = folderEntries(game.folder.path);
     std::filesystem::create_symlink(game.folder.file("gamemaps.sod"), out.file("link.flr"));
     struct Case {
         std::string path;
@@ -124,6 +125,11 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
         {out.file("GameMaps.Sod"), " is one of the game's files: not written"},
         {out.file("link.flr"), " is one of the game's files: not written"},
         {game.folder.file("objdata.sod"), " is one of the game's files: not written"},
+        // Names the editor's search takes for a map set, and the save's own.
+        {game.folder.file("gamemaps.wl6"), " is one of the game's files: not written"},
+        {out.file("MAPTEMP.WL1"), " is one of the game's files: not written"},
+        {game.folder.file("COMMIT.$$$"), " is one of the game's files: not written"},
+        {game.folder.file("gamemaps.$$$"), " is one of the game's files: not written"},
         {out.file("no such folder/x.flr"), ""},
     };
     for (const Case& c : cases) {
@@ -139,6 +145,52 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
     EXPECT_EQ(game.head(), head);
     EXPECT_EQ(game.map(), map);
     EXPECT_FALSE(fileExists(out.file("GameMaps.Sod")));
+    EXPECT_EQ(folderEntries(game.folder.path), gameEntries);
+}
+
+// What is there already: a file keeps its permissions, a read-only one or a
+// pipe is refused as it stands, a link's file is replaced and the link kept;
+// and a name as long as a folder allows is written.
+TEST(Floor, ExportTakesTheFileThereAsItIs) {
+    FloorFolder game;
+    TempFolder out;
+    const std::string floor = game.editorFloor(2);
+    writeFile(out.file("private.flr"), "old");
+    chmod(out.file("private.flr").c_str(), 0600);
+    writeFile(out.file("read-only.flr"), "old");
+    chmod(out.file("read-only.flr").c_str(), 0444);
+    writeFile(out.file("target.flr"), "old");
+    std::filesystem::create_symlink(out.file("target.flr"), out.file("link.flr"));
+    ASSERT_EQ(mkfifo(out.file("pipe.flr").c_str(), 0600), 0);
+    const std::string longest(255, 'n');
+    struct Case {
+        std::string name;
+        std::string error; // empty: written
+    } cases[] = {
+        {"private.flr", ""}, {"read-only.flr", "read-only"},
+        {"link.flr", ""},    {"pipe.flr", "not a regular file"},
+        {longest, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const ToolRun run = runMaps(game.folder.path, {"floor", "export", "2", out.file(c.name)});
+        if (c.error.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "tilvane-maps floor: cannot write " + out.file(c.name) + ": " +
+                                   c.error + "\n");
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(stat(out.file("private.flr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile(out.file("private.flr")), floor);
+    EXPECT_EQ(readFile(out.file("read-only.flr")), "old");
+    EXPECT_TRUE(std::filesystem::is_symlink(out.file("link.flr")));
+    EXPECT_EQ(readFile(out.file("target.flr")), floor);
+    EXPECT_EQ(readFile(out.file(longest)), floor);
+    EXPECT_EQ(folderEntries(out.path).size(), 6u); // nothing left beside them
 }
 
 TEST(Floor, ImportPutsThePlanesIntoTheLevelAndKeepsEverythingElse) {

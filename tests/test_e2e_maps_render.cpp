@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/display.h"
@@ -137,7 +139,9 @@ TEST(Render, ProblemsGiveStatus1) {
     DemoFolder game;
     ToolRun run = runMaps(game.folder.path, {"render", "1", "-o", "/nonexistent/folder/x.png"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "tilvane-maps render: cannot write /nonexistent/folder/x.png\n");
+    EXPECT_EQ(run.err,
+              "tilvane-maps render: cannot write /nonexistent/folder/x.png: No such file or "
+              "directory\n");
 
     // A set whose level 2, last in the file with its header before its blocks,
     // has its object block cut by the end of the file.
@@ -155,6 +159,42 @@ TEST(Render, ProblemsGiveStatus1) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("tilvane-maps render: level 2: "), std::string::npos) << run.err;
     EXPECT_FALSE(fileExists(out.file("two.png")));
+}
+
+// A picture never takes the place of a game file, under its name or through a
+// link, and a pipe in a picture's place is refused, not waited on.
+TEST(Render, NeverWritesOverAGameFileNorWaitsOnAPipe) {
+    DemoFolder game;
+    TempFolder out;
+    const std::string head = readFile(game.folder.file("maphead.sod"));
+    const std::string map = readFile(game.folder.file("gamemaps.sod"));
+    std::filesystem::create_directory(out.file("pictures"));
+    std::filesystem::create_symlink(game.folder.file("gamemaps.sod"),
+                                    out.file("pictures/level01.png"));
+    ASSERT_EQ(mkfifo(out.file("pipe.png").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"render", "1", "-o", "gamemaps.sod"}, "gamemaps.sod is one of the game's files"},
+        {{"render", "--sheet", "MAPHEAD.SOD"}, "MAPHEAD.SOD is one of the game's files"},
+        {{"render", "1", "-o", "COMMIT.$$$"}, "COMMIT.$$$ is one of the game's files"},
+        {{"render", "all", "--output-dir", out.file("pictures")},
+         out.file("pictures/level01.png") + " is one of the game's files"},
+        {{"render", "1", "-o", out.file("pipe.png")},
+         "cannot write " + out.file("pipe.png") + ": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const ToolRun run = runMaps(game.folder.path, c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("tilvane-maps render: " + c.error), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readFile(game.folder.file("maphead.sod")), head);
+    EXPECT_EQ(readFile(game.folder.file("gamemaps.sod")), map);
+    EXPECT_FALSE(fileExists(game.folder.file("COMMIT.$$$")));
+    // The other levels' pictures were written.
+    EXPECT_EQ(folderEntries(out.file("pictures")).size(), 21u);
 }
 
 } // namespace

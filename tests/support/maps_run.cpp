@@ -20,6 +20,7 @@ ToolRun runProgram(const std::string& binary, const std::string& folder,
     pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
+        alarm(120); // a run that hangs ends, killed, as a failure of its own
         for (const char* name : {"TILVANE_INPUT", "TILVANE_SCREENSHOT", "DISPLAY"}) unsetenv(name);
         for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -18,7 +18,7 @@ struct ToolRun {
 
 // Runs `binary` in `folder`; standard input is empty; `environment` holds
 // NAME=VALUE entries added, and TILVANE_INPUT, TILVANE_SCREENSHOT and DISPLAY
-// are taken away unless it sets them.
+// are taken away unless it sets them. A run is killed after two minutes.
 ToolRun runProgram(const std::string& binary, const std::string& folder,
                    const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {});

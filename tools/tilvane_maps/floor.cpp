@@ -40,19 +40,6 @@ const char* const helpLines[] = {
 
 constexpr size_t floorFileBytes = 2 * floorPlaneBytes;
 
-// The game's files, which a floor file must never replace, in any folder.
-const char* const protectedNames[] = {"GAMEMAPS.SOD", "MAPHEAD.SOD", "MAPDATA.SOD", "OBJDATA.SOD"};
-
-bool namesGameFile(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string name = upperCase(slash == std::string::npos ? path : path.substr(slash + 1));
-    for (const char* own : protectedNames)
-        if (name == own) return true;
-    for (const std::string& dosPath : gameFilePaths())
-        if (sameFile(path, dosPath)) return true;
-    return false;
-}
-
 int problem(const std::string& text) {
     complain(command, text);
     return exitProblem;

@@ -8,9 +8,11 @@
 #include "gamedata/map_set_search.h"
 #include "gamedata/plane_codecs.h"
 #include "gamedata/save_commit.h"
+#include "gamedata/save_names.h"
 #include "levelstore/level_store.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
+#include "platform/plain_files.h"
 #include "platform/streams.h"
 
 namespace {
@@ -113,6 +115,17 @@ bool openGameFolder(GameFolderUse use) {
     case MapSetLoad::loaded: break;
     }
     return true;
+}
+
+bool namesGameFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (isSaveWorkFileName(name)) return true;
+    for (const std::string& own : gameFileNames())
+        if (upperCase(name) == upperCase(own) || sameFile(path, ".\\" + own)) return true;
+    for (const std::string& dosPath : gameFilePaths())
+        if (sameFile(path, dosPath)) return true;
+    return false;
 }
 
 std::vector<std::string> gameFilePaths() {

@@ -2,7 +2,8 @@
 // finds it (the same search, the same refusal of a Wolfenstein 3-D set, the
 // same messages), read whole into memory with the game files opened
 // read-only, and the element tables when pictures are wanted. Nothing is
-// made on disk: no swap folder, no file.
+// made on disk here (no swap folder, no file); what the tool writes elsewhere
+// (pictures, floor files) never takes the place of a game file.
 
 #pragma once
 
@@ -20,6 +21,12 @@ bool openGameFolder(GameFolderUse use);
 // The four game files of the set found, as DOS paths: the head file, the
 // map file and the two element files.
 std::vector<std::string> gameFilePaths();
+
+// Whether a file written at `path` would take the place of one of the game's
+// files, in any folder: a name the editor never writes a floor file under
+// (in any case), or any other name of the files of the set found (a link, a
+// second hard link). Nothing the tool writes goes there.
+bool namesGameFile(const std::string& path);
 
 // Why the level's header or blocks could not be read; empty when all were.
 std::string unreadParts(int level);

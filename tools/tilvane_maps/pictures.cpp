@@ -3,6 +3,7 @@
 #include "pictures.h"
 
 #include "platform/display.h"
+#include "platform/plain_files.h"
 #include "platform/screenshot.h"
 
 Picture blankPicture(int width, int height) {
@@ -42,6 +43,11 @@ Picture scaledPicture(const Picture& picture, int scale) {
     return big;
 }
 
-bool savePicture(const Picture& picture, const std::string& path) {
-    return writePalettedPng(path.c_str(), picture.width, picture.height, picture.pixels.data());
+bool savePicture(const Picture& picture, const std::string& path, std::string& why) {
+    std::vector<uint8_t> bytes;
+    if (!palettedPngBytes(picture.width, picture.height, picture.pixels.data(), bytes)) {
+        why = "the picture could not be made";
+        return false;
+    }
+    return replacePlainFile(path, bytes.data(), bytes.size(), why);
 }

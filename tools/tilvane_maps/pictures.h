@@ -1,6 +1,6 @@
 // Pictures of palette indices made from the screen array: a part of the
 // screen cut out, pictures put side by side, scaled by a whole number, and
-// written as PNG by the program's own writer.
+// written as PNG files.
 
 #pragma once
 
@@ -20,4 +20,6 @@ Picture screenPart(int x, int y, int width, int height);
 void pastePicture(Picture& into, const Picture& part, int x, int y);
 // Every pixel becomes `scale` by `scale` pixels.
 Picture scaledPicture(const Picture& picture, int scale);
-bool savePicture(const Picture& picture, const std::string& path);
+// As a PNG file at `path`, written as replacePlainFile writes; `why` says why
+// not.
+bool savePicture(const Picture& picture, const std::string& path, std::string& why);

@@ -78,8 +78,10 @@ bool problem(const std::string& text) {
 }
 
 bool save(const Picture& picture, int scale, const std::string& path) {
-    if (savePicture(scaledPicture(picture, scale), path)) return true;
-    return problem("cannot write " + path);
+    if (namesGameFile(path)) return problem(path + " is one of the game's files: not written");
+    std::string why;
+    if (savePicture(scaledPicture(picture, scale), path, why)) return true;
+    return problem("cannot write " + path + ": " + why);
 }
 
 bool draw(int level, const View& view) {
