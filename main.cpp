@@ -55,6 +55,7 @@ bool answeredFlag(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepStandardStreamsOpen();
     if (answeredFlag(argc, argv)) return 0;
     setCommandLine(argc, argv);
     installSignalHandlers();

@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,22 +46,31 @@ void enterRawMode() {
     rawMode = 1;
 }
 
+// Whether a byte can be read from the terminal within the time given, or
+// whenever one comes (no time).
+bool byteIn(timeval* wait) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(STDIN_FILENO, &set);
+    return select(STDIN_FILENO + 1, &set, nullptr, nullptr, wait) > 0;
+}
+bool byteWithin(long microseconds) {
+    timeval wait{0, microseconds};
+    return byteIn(&wait);
+}
+
+// The next byte, or -1 at the end of the input and on an input that cannot
+// be read at all (a folder, a closed terminal): either ends what waits on it.
 int readByte() {
     unsigned char c;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n == 1) return c;
-        if (n == 0) return -1;
+        if (n < 0 && errno == EINTR) continue;
+        // An input left without waiting by another program waits here.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && byteIn(nullptr)) continue;
+        return -1;
     }
-}
-
-// Whether a byte can be read from the terminal within the time given.
-bool byteWithin(long microseconds) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(STDIN_FILENO, &set);
-    timeval wait{0, microseconds};
-    return select(STDIN_FILENO + 1, &set, nullptr, nullptr, &wait) > 0;
 }
 
 // Whether another byte follows at once (the rest of an escape sequence).

@@ -2,9 +2,12 @@
 
 #include "platform/process.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
@@ -27,6 +30,17 @@ void onEndingSignal(int signal) {
     std::raise(signal);
 }
 } // namespace
+
+void keepStandardStreamsOpen() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+}
 
 void setCommandLine(int argc, char** argv) {
     arguments.assign(argv, argv + argc);

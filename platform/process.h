@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+// Opens /dev/null on each of the three standard streams that is closed, so
+// that no file the program opens later takes its place. The first call of
+// both programs.
+void keepStandardStreamsOpen();
+
 void setCommandLine(int argc, char** argv);
 // Argument n (1 is the first after the program's name); empty when absent.
 std::string commandArgument(int n);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "support/harness.h"
+#include "support/maps_run.h"
 #include "support/terminal_run.h"
 
 namespace {
@@ -105,6 +106,22 @@ TEST(Terminal, AFatalErrorPutsTheTerminalBack) {
     EXPECT_EQ(run.waitExit(), 100) << run.output;
     EXPECT_NE(run.output.find("Runtime error 100"), std::string::npos);
     EXPECT_TRUE(cooked(run.settings()));
+}
+
+// A standard input that cannot be read (a folder, or one closed) ends the
+// drive prompt as one that ran out does, rather than being read for ever.
+TEST(Terminal, AnInputThatCannotBeReadEndsTheDrivePrompt) {
+    for (const char* input : {"< /", "<&-"}) {
+        SCOPED_TRACE(input);
+        TerminalFolder folder;
+        std::vector<std::string> environment = offscreen;
+        environment.push_back("TILVANE_DRIVE_C=" + folder.game.file(".drive-c"));
+        const ToolRun run =
+            runProgram("/bin/sh", folder.game.path,
+                       {"-c", "exec '" + std::string(TILVANE_BINARY) + "' " + input}, environment);
+        EXPECT_EQ(run.exitCode, 97) << run.out << run.err;
+        EXPECT_NE(run.out.find(prompt + "input ended"), std::string::npos) << run.out;
+    }
 }
 
 } // namespace

@@ -62,6 +62,7 @@ int reportRuntimeError(int code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepStandardStreamsOpen();
     setRuntimeErrorReport(reportRuntimeError);
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "-h" || first == "--help")
