@@ -145,6 +145,9 @@ int readTerminalKey() {
         pendingScan = 0; // an unknown sequence reads as an extended key of no use
         return 0;
     }
+    // A zero byte (Ctrl+Space) would read as the start of an extended key and
+    // take the next key with it: it is an extended key of no use instead.
+    if (c == 0) pendingScan = 0;
     if (c == '\n') return 13;
     if (c == 127) return 8;
     return c;

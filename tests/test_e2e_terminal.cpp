@@ -64,6 +64,18 @@ TEST(Terminal, CtrlZAndCtrlSAreKeysThatTheDrivePromptIgnores) {
     EXPECT_TRUE(run.settings().c_iflag & IXON);
 }
 
+// Ctrl+Space sends a zero byte: a key of no use, which takes no key with it.
+TEST(Terminal, AZeroByteTakesNoKeyWithIt) {
+    TerminalFolder folder;
+    std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));
+    TerminalRun run(folder.game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    ASSERT_TRUE(run.waitForKeyMode());
+    EXPECT_TRUE(run.type(std::string("\0c", 2)));
+    EXPECT_EQ(run.waitExit(), 0) << run.output;
+    EXPECT_NE(run.output.find(prompt + "c\r\n"), std::string::npos) << run.output;
+}
+
 TEST(Terminal, KeysTypedWhileTheProgramWorksAreNotEchoed) {
     TempFolder game;
     copySampleMapSet(game.path);
