@@ -40,6 +40,8 @@ TEST(Terminal, TheDriveLetterIsOneKeyAndTheTerminalIsPutBack) {
     ASSERT_TRUE(run.waitFor(prompt)) << run.output;
     ASSERT_TRUE(run.waitForKeyMode());
     EXPECT_TRUE(run.type("1")); // not a letter: ignored and not echoed
+    // Ctrl+Space, a zero byte: a key of no use, which takes no key with it.
+    EXPECT_TRUE(run.type(std::string(1, '\0')));
     EXPECT_TRUE(run.type("c")); // no Enter
     EXPECT_EQ(run.waitExit(), 0) << run.output;
     // Nothing but the letter follows the prompt: the 1 was not echoed.
@@ -62,18 +64,6 @@ TEST(Terminal, CtrlZAndCtrlSAreKeysThatTheDrivePromptIgnores) {
     EXPECT_NE(run.output.find("***  Error creating directory  ***"), std::string::npos);
     EXPECT_TRUE(cooked(run.settings()));
     EXPECT_TRUE(run.settings().c_iflag & IXON);
-}
-
-// Ctrl+Space sends a zero byte: a key of no use, which takes no key with it.
-TEST(Terminal, AZeroByteTakesNoKeyWithIt) {
-    TerminalFolder folder;
-    std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));
-    TerminalRun run(folder.game.path, offscreen);
-    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
-    ASSERT_TRUE(run.waitForKeyMode());
-    EXPECT_TRUE(run.type(std::string("\0c", 2)));
-    EXPECT_EQ(run.waitExit(), 0) << run.output;
-    EXPECT_NE(run.output.find(prompt + "c\r\n"), std::string::npos) << run.output;
 }
 
 TEST(Terminal, KeysTypedWhileTheProgramWorksAreNotEchoed) {
