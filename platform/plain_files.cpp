@@ -55,10 +55,14 @@ PlainRead readPlainFileStart(const std::string& path, uint8_t* buffer, size_t co
         while (done < count) {
             ssize_t n = read(fd, buffer + done, count - done);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = reason();
+                result = PlainRead::cannotRead;
+            }
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
-        if (done < count) result = PlainRead::tooShort;
+        if (done < count && result == PlainRead::read) result = PlainRead::tooShort;
     }
     close(fd);
     return result;

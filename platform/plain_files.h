@@ -14,9 +14,10 @@
 // The size of the open file in bytes.
 uint64_t fileSize(FileHandle file);
 
-enum class PlainRead { read, cannotOpen, notRegularFile, tooShort };
+enum class PlainRead { read, cannotOpen, cannotRead, notRegularFile, tooShort };
 // The first `count` bytes of the regular file at `path`; the bytes after them
-// are not read. `why` gets the host's reason when the file cannot be opened.
+// are not read. `why` gets the host's reason when the file cannot be opened
+// or read.
 PlainRead readPlainFileStart(const std::string& path, uint8_t* buffer, size_t count,
                              std::string& why);
 

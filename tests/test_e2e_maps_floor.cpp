@@ -240,6 +240,7 @@ TEST(Floor, RefusedImportsLeaveTheGameFilesAsTheyWere) {
         std::vector<std::string> arguments;
         int status;
         std::string message;
+        std::vector<std::string> environment = {};
     } cases[] = {
         {"a file one byte short",
          {"floor", "import", out.file("short.flr"), "1"},
@@ -255,6 +256,13 @@ TEST(Floor, RefusedImportsLeaveTheGameFilesAsTheyWere) {
          1,
          "tilvane-maps floor: cannot open " + out.file("none.flr") +
              ": No such file or directory\n"},
+        {"a read that fails",
+         {"floor", "import", good, "1"},
+         1,
+         "tilvane-maps floor: cannot read " + good + ": Input/output error\n",
+         // The floor file's read is the first read of an import.
+         {"LD_PRELOAD=" TILVANE_FAULT_SHIM, "TILVANE_FAULT=eio", "TILVANE_FAULT_ONLY=read",
+          "TILVANE_FAULT_AT=1"}},
         {"a level past the last",
          {"floor", "import", good, "22"},
          2,
@@ -263,7 +271,7 @@ TEST(Floor, RefusedImportsLeaveTheGameFilesAsTheyWere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const ToolRun run = runMaps(game.folder.path, c.arguments);
+        const ToolRun run = runMaps(game.folder.path, c.arguments, c.environment);
         EXPECT_EQ(run.exitCode, c.status);
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(game.head(), head);

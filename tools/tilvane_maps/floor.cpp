@@ -75,6 +75,7 @@ int importFloor(const std::string& path, const std::string& levelWord) {
     switch (readPlainFileStart(path, bytes, sizeof bytes, why)) {
     case PlainRead::read: break;
     case PlainRead::cannotOpen: return problem("cannot open " + path + ": " + why);
+    case PlainRead::cannotRead: return problem("cannot read " + path + ": " + why);
     case PlainRead::notRegularFile: return problem(path + " is not a file");
     case PlainRead::tooShort: return problem(path + " is shorter than a floor file (16384 bytes)");
     }
