@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/input_state.h"
+#include "platform/process.h"
 #include "platform/window.h"
 
 namespace {
@@ -32,6 +33,7 @@ int shownPointer = -1; // 1 shown, 0 hidden, -1 not yet set
 bool mustShow = true;
 uint64_t lastPump = 0, lastShow = 0;
 bool dropNextText = false; // the text event of a key already given as a code
+uint16_t buttonsDown = 0;  // as the window's button events left them
 
 // Pumping events is cheap but not free: drawing loops that test for a key
 // after every cell pump at most this often. The picture follows at least
@@ -39,17 +41,30 @@ bool dropNextText = false; // the text event of a key already given as a code
 constexpr uint64_t pumpInterval = 4, showInterval = 8;
 constexpr int waitTimeout = 250;
 
-int (*previousErrorHandler)(Display*, XErrorEvent*) = nullptr;
 bool probingWindowManager = false;
 
+// The window destroyed by another program, or the display gone: nothing can
+// be shown or asked any more, so the run ends at once, as it does on SIGHUP,
+// with the swap folder removed, rather than by Xlib's own exit.
+[[noreturn]] void endWithoutTheDisplay(const std::string& why) {
+    std::fprintf(stderr, "Tilvane: %s; the run ends.\n", why.c_str());
+    endProgram(1);
+}
+
 // SDL's wake-up message for a waiting event loop can reach the X server after
-// the window is gone; Xlib's default handler would end the process for it.
-// A window manager's check window may be gone too while we look at it.
-int ignoreStaleWindowErrors(Display* display, XErrorEvent* error) {
+// the window is gone, and a window manager's check window may be gone while
+// we look at it: those errors are nothing. Any other ends the run.
+int onXError(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow &&
         (error->request_code == X_SendEvent || probingWindowManager))
         return 0;
-    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    endWithoutTheDisplay(std::string("the window is lost (X error: ") + text + ")");
+}
+
+int onXIOError(Display*) {
+    endWithoutTheDisplay("the connection to the display is lost");
 }
 
 struct ScanKey {
@@ -212,21 +227,64 @@ void handleText(const char* text) {
         if (*c >= 32 && *c < 127) queueKey(*c);
 }
 
+// The buttons the pointer holds now, as the X server sees them whatever
+// window has the focus; off X, as SDL last saw them.
+uint16_t buttonsHeldNow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        Window root, child;
+        int rootX, rootY, x, y;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                      &mask);
+        return static_cast<uint16_t>((mask & Button1Mask ? 1 : 0) | (mask & Button3Mask ? 2 : 0) |
+                                     (mask & Button2Mask ? 4 : 0));
+    }
+    const uint32_t held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    return static_cast<uint16_t>((held & SDL_BUTTON_LMASK ? 1 : 0) |
+                                 (held & SDL_BUTTON_RMASK ? 2 : 0) |
+                                 (held & SDL_BUTTON_MMASK ? 4 : 0));
+}
+
+// A button let go while another window has the focus, or while this one is
+// hidden, may send this window no event: then it is let go here, where the
+// pointer was last seen, once the window's state changes or the pointer
+// moves over it without the focus.
+void releaseButtonsLetGo() {
+    if (const uint16_t letGo = buttonsDown & static_cast<uint16_t>(~buttonsHeldNow())) {
+        buttonsDown &= static_cast<uint16_t>(~letGo);
+        releaseMouseButtons(letGo);
+    }
+}
+
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: requestWindowClose(); break; // the save question, after any prompt
-    case SDL_MOUSEMOTION: setMousePosition(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEMOTION:
+        if (buttonsDown && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
+            releaseButtonsLetGo();
+        setMousePosition(event.motion.x, event.motion.y);
+        break;
     case SDL_MOUSEBUTTONDOWN:
         setMousePosition(event.button.x, event.button.y);
+        buttonsDown |= buttonBit(event.button.button);
         pressMouseButtons(buttonBit(event.button.button));
         break;
     case SDL_MOUSEBUTTONUP:
         setMousePosition(event.button.x, event.button.y);
-        releaseMouseButtons(buttonBit(event.button.button));
+        if (const uint16_t bit = buttonsDown & buttonBit(event.button.button)) {
+            buttonsDown &= static_cast<uint16_t>(~bit);
+            releaseMouseButtons(bit);
+        }
         break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: handleText(event.text.text); break;
-    case SDL_WINDOWEVENT: mustShow = true; break;
+    case SDL_WINDOWEVENT:
+        mustShow = true;
+        if (buttonsDown) releaseButtonsLetGo();
+        break;
     default: break;
     }
     setModifiers(modifierBits(SDL_GetModState()));
@@ -284,7 +342,8 @@ int largestScaleThatFits() {
 
 void windowStart() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    previousErrorHandler = XSetErrorHandler(ignoreStaleWindowErrors);
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIOError);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -543,6 +543,53 @@ TEST_F(WindowTest, ClicksDuringPromptsLeaveTheEditorAlone) {
         }
 }
 
+// A button let go while the window is hidden reaches the window as no event:
+// the rectangle still ends there, where the pointer was last seen with the
+// button down, and the keys after it go on as ever.
+TEST_F(WindowTest, ARectangleLetGoWhileTheWindowIsHiddenEndsThere) {
+    const uint16_t leftValue = mapLegend[0];
+    window.moveToCell(20, 20);
+    window.press();
+    window.moveToCell(23, 22);
+    window.xdotool("windowunmap --sync " + window.id);
+    window.xdotool("mouseup 1");
+    window.xdotool("windowmap --sync " + window.id);
+    window.settle();
+    window.moveToCell(40, 45);
+    window.moveTo(300, 470);
+    quitSaving();
+
+    Plane map = savedPlane(game.path, 1, 0);
+    for (int cx = 0; cx < 64; ++cx)
+        for (int cy = 0; cy < 64; ++cy) {
+            const bool inRectangle = cx >= 20 && cx <= 23 && cy >= 20 && cy <= 22;
+            EXPECT_EQ(map.cells[cx][cy], inRectangle ? leftValue : originalMap.cells[cx][cy])
+                << cx << "," << cy;
+        }
+}
+
+// The window destroyed by another program, or the editor's connection to the
+// display cut: the run ends at once, as on SIGHUP, with the swap folder gone
+// and the game files as they were.
+TEST_F(WindowTest, LosingTheWindowEndsTheRunAndTakesTheSwapFolder) {
+    window.moveToCell(20, 20);
+    window.click(); // an edit, which goes with the run
+    EXPECT_FALSE(folderEntries(game.file(".drive-c")).empty());
+    window.xdotool("windowclose " + window.id);
+    EXPECT_EQ(editor->waitExit(), 1) << editor->output;
+    EXPECT_NE(editor->output.find("the window is lost"), std::string::npos) << editor->output;
+    EXPECT_TRUE(folderEntries(game.file(".drive-c")).empty());
+    EXPECT_EQ(savedPlane(game.path, 1, 0).cells[20][20], originalMap.cells[20][20]);
+}
+
+TEST_F(WindowTest, LosingTheDisplayEndsTheRunAndTakesTheSwapFolder) {
+    window.xdotool("windowkill " + window.id);
+    EXPECT_EQ(editor->waitExit(), 1) << editor->output;
+    EXPECT_NE(editor->output.find("the connection to the display is lost"), std::string::npos)
+        << editor->output;
+    EXPECT_TRUE(folderEntries(game.file(".drive-c")).empty());
+}
+
 // Alt+Enter without a window manager: the window covers the display, the
 // picture stands whole in its middle at a whole scale with black bars round
 // it, and clicks land on their cells; Alt+Enter again gives back the window
