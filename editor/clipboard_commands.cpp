@@ -8,16 +8,12 @@
 #include "editor/map_view.h"
 #include "editor/prompts.h"
 #include "editor/statistics.h"
+#include "editor/status_line.h"
 #include "levelstore/clipboard.h"
 #include "levelstore/level_store.h"
 #include "platform/display.h"
 
 namespace {
-
-void clearStatusArea() {
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-}
 
 void waitForAnyKey() {
     outTextAt(6, 76, "Press any key to continue . . .");
@@ -81,17 +77,15 @@ void transferCommand() {
 
 void readFloorCommand() {
     statsVisible = false;
-    clearStatusArea();
-    setColour(15);
-    outTextAt(200, 458, "Reading Floor File");
+    clearStatusLine();
+    showStatusMessage("Reading Floor File");
     readFloorFile();
-    clearStatusArea();
+    clearStatusLine();
 }
 
 void writeFloorCommand() {
-    clearStatusArea();
-    setColour(15);
-    outTextAt(200, 458, "Writing Floor File");
+    clearStatusLine();
+    showStatusMessage("Writing Floor File");
     writeFloorFile();
-    clearStatusArea();
+    clearStatusLine();
 }

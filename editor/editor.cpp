@@ -15,6 +15,7 @@
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
 #include "editor/statistics.h"
+#include "editor/status_line.h"
 #include "editor/undo_commands.h"
 #include "editor/unsaved_mark.h"
 #include "gamedata/element_tables.h"
@@ -41,11 +42,6 @@ bool levelStepped = false;
 // editor is back; empty otherwise.
 std::string saveFailureWords[2];
 
-void clearStatusArea() {
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-}
-
 void stepLevel(int step) {
     storeLevel(currentLevel);
     dropUndoHistory();
@@ -55,7 +51,7 @@ void stepLevel(int step) {
 }
 
 void quitCommand() {
-    clearStatusArea();
+    clearStatusLine();
     promptSave();
     if (saveChoice == 'X') {
         clearMapArea();
@@ -67,19 +63,19 @@ void quitCommand() {
 }
 
 void fullHelpCommand() {
-    clearStatusArea();
+    clearStatusLine();
     showFullHelp();
 }
 
 void heapReportCommand() {
     if (!debugMode()) return;
-    clearStatusArea();
+    clearStatusLine();
     showHeapReport(99);
     redrawMap();
 }
 
 void levelNameCommand() {
-    clearStatusArea();
+    clearStatusLine();
     std::string nameBefore = levels[currentLevel].name;
     promptLevelName();
     if (levels[currentLevel].name != nameBefore) markSetEdited();
@@ -204,7 +200,7 @@ void updateStatusArea() {
         }
     } else {
         mouseHide();
-        clearStatusArea();
+        clearStatusLine();
         mouseShow();
     }
 }
@@ -315,11 +311,7 @@ void showSaveFailure() {
         drawStatistics();
     else
         drawHelpSummary();
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-    setColour(12);
-    outTextAt(200, 458, saveFailureWords[0]);
-    outTextAt(200, 468, saveFailureWords[1]);
+    showStatusMessage(saveFailureWords[0], saveFailureWords[1], 12);
     saveFailureWords[0].clear();
     saveFailureWords[1].clear();
     lastMouseX = mouseX;

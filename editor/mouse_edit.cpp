@@ -16,6 +16,7 @@
 #include "editor/glyphs.h"
 #include "editor/legend.h"
 #include "editor/map_view.h"
+#include "editor/status_line.h"
 #include "editor/undo_history.h"
 #include "gamedata/element_tables.h"
 #include "levelstore/level_store.h"
@@ -191,10 +192,6 @@ void showStatusLine() {
     if (cellX < 0 || cellX >= planeSize || cellY < 0 || cellY >= planeSize) return;
     std::string mapText = "(" + twoDigits(cellX) + "," + twoDigits(cellY) +
                           ") MAP: " + elementName(mapElements, mapPlane.cells[cellX][cellY]);
-    setFillStyle(1, 0);
-    setColour(15);
-    fillBar(200, 458, 460, 480);
-    outTextAt(200, 458, mapText);
-    outTextAt(200, 468,
-              "        OBJ: " + elementName(objectElements, objectPlane.cells[cellX][cellY]));
+    showCellStatus(mapText,
+                   "        OBJ: " + elementName(objectElements, objectPlane.cells[cellX][cellY]));
 }

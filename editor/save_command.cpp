@@ -14,6 +14,7 @@
 
 #include "editor/editor.h"
 #include "editor/map_view.h"
+#include "editor/status_line.h"
 #include "editor/unsaved_mark.h"
 #include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
@@ -28,14 +29,6 @@ bool lostDuringSave[maxLevels + 1];
 // Both working planes as they were when the key came.
 Plane mapBeforeSave, objectsBeforeSave;
 
-void showStatusText(const std::string& first, const std::string& second, int colour) {
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-    setColour(colour);
-    outTextAt(200, 458, first);
-    outTextAt(200, 468, second);
-}
-
 void noteLostSwapFile(int level) {
     lostDuringSave[level] = true;
 }
@@ -45,8 +38,8 @@ const LevelRecord* takeLevelQuietly(int level, int& dosCode) {
 }
 
 void showSaveProgress(int level) {
-    showStatusText("Saving level " + std::to_string(level) + " of " + std::to_string(levelCount),
-                   "", 15);
+    showStatusMessage("Saving level " + std::to_string(level) + " of " + std::to_string(levelCount),
+                      "", 15);
     // A look at the keyboard lets the window show the line; a key waits.
     keyPressed();
 }
@@ -78,8 +71,8 @@ void saveCommand() {
     // without the edits the working planes still hold.
     if (saved && !lostDuringSave[currentLevel]) markSetSaved();
     if (outcome.failedStep == SaveStep::none)
-        showStatusText("Saved the map set to", gameMapFileName + " and " + gameHeadFileName + ".",
-                       15);
+        showStatusMessage("Saved the map set to",
+                          gameMapFileName + " and " + gameHeadFileName + ".", 15);
     else
-        showStatusText(saveFailureText(outcome, 0), saveFailureText(outcome, 1), 12);
+        showStatusMessage(saveFailureText(outcome, 0), saveFailureText(outcome, 1), 12);
 }

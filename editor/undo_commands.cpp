@@ -7,17 +7,10 @@
 #include <string>
 
 #include "editor/map_view.h"
+#include "editor/status_line.h"
 #include "editor/unsaved_mark.h"
-#include "platform/display.h"
 
 namespace {
-
-void showEditMessage(const std::string& text) {
-    setFillStyle(1, 0);
-    fillBar(200, 458, 460, 480);
-    setColour(15);
-    outTextAt(200, 458, text);
-}
 
 void stepHistory(bool (*step)(EditKind&), const char* done, const char* nothing) {
     EditKind kind;
@@ -25,13 +18,13 @@ void stepHistory(bool (*step)(EditKind&), const char* done, const char* nothing)
         // Keys in a row (a held Ctrl+Z) cut short the redraw of the step
         // before: the level is drawn again, so that it shows once they stop.
         if (!mapRedrawFinished()) redrawMap();
-        showEditMessage(nothing);
+        showStatusMessage(nothing);
         return;
     }
     // The level now differs from what a save before the step wrote.
     markSetEdited();
     redrawMap();
-    showEditMessage(std::string(done) + editKindName(kind));
+    showStatusMessage(std::string(done) + editKindName(kind));
 }
 
 } // namespace

@@ -164,6 +164,14 @@ bool takeWindowClose() {
     return true;
 }
 
+uint8_t modifiedFunctionKeyCode(int index, bool shift, bool ctrl, bool alt) {
+    const uint8_t first = alt     ? scanCode::altF1
+                          : ctrl  ? scanCode::ctrlF1
+                          : shift ? scanCode::shiftF1
+                                  : scanCode::f1;
+    return static_cast<uint8_t>(first + index);
+}
+
 bool mouseReset() {
     hideCount = 1; // the driver starts with the pointer hidden
     return true;

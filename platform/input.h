@@ -22,9 +22,16 @@ constexpr uint8_t altBit = 8;
 
 // PC scan codes of the extended keys the editor knows.
 namespace scanCode {
-constexpr uint8_t altZ = 44, f1 = 59, f10 = 68, home = 71, up = 72, pageUp = 73, left = 75,
-                  right = 77, end = 79, down = 80, pageDown = 81, insert = 82, del = 83;
+constexpr uint8_t shiftTab = 15, altZ = 44, f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64,
+                  f7 = 65, f8 = 66, f9 = 67, f10 = 68, home = 71, up = 72, pageUp = 73, left = 75,
+                  right = 77, end = 79, down = 80, pageDown = 81, insert = 82, del = 83,
+                  shiftF1 = 84, ctrlF1 = 94, altF1 = 104;
 }
+
+// The extended code of the F-key F1 + `index` (0 to 9) held with modifiers:
+// Shift+F1..F10 84..93, Ctrl+F1..F10 94..103, Alt+F1..F10 104..113; Alt goes
+// before Ctrl and Ctrl before Shift, as on DOS; with none, the plain F-key.
+uint8_t modifiedFunctionKeyCode(int index, bool shift, bool ctrl, bool alt);
 
 bool mouseReset();
 void mouseShow();

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/input.h"
 #include "platform/input_state.h"
 #include "platform/process.h"
 #include "platform/screenshot.h"
@@ -42,6 +44,15 @@ const NamedKey namedKeys[] = {
     {"F6", 64, true},     {"F7", 65, true},   {"F8", 66, true},        {"F9", 67, true},
     {"F10", 68, true},
 };
+
+const char* const functionKeyNames[10] = {"F1", "F2", "F3", "F4", "F5",
+                                          "F6", "F7", "F8", "F9", "F10"};
+struct ModifiedFunctionKeys {
+    const char* prefix;
+    bool shift, ctrl, alt;
+};
+const ModifiedFunctionKeys modifiedFunctionKeys[] = {
+    {"Shift+", true, false, false}, {"Ctrl+", false, true, false}, {"Alt+", false, false, true}};
 
 // PC scan codes of the letters A..Z, for Alt+<letter>.
 const uint8_t letterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -79,6 +90,23 @@ bool parseKey(const std::string& word, Event& event) {
             event.extended = key.extended;
             return true;
         }
+    }
+    // An F-key or Tab with one modifier: Shift+F9, Ctrl+F1, Alt+F10, Shift+Tab.
+    if (word == "Shift+Tab") {
+        event.code = scanCode::shiftTab;
+        event.extended = true;
+        return true;
+    }
+    for (const ModifiedFunctionKeys& prefix : modifiedFunctionKeys) {
+        const std::string_view name(prefix.prefix);
+        if (word.size() <= name.size() + 1 || word.compare(0, name.size(), name) != 0) continue;
+        const std::string_view rest = std::string_view(word).substr(name.size());
+        for (int index = 0; index < 10; ++index)
+            if (rest == functionKeyNames[index]) {
+                event.code = modifiedFunctionKeyCode(index, prefix.shift, prefix.ctrl, prefix.alt);
+                event.extended = true;
+                return true;
+            }
     }
     // ASCII letters only, whatever the locale says a letter is: the scan code
     // table has 26 entries.

@@ -203,6 +203,11 @@ void handleKeyDown(const SDL_KeyboardEvent& key) {
     // With NumLock on the keypad's digits and point come as their text alone.
     bool keypadDigit = scan >= SDL_SCANCODE_KP_1 && scan <= SDL_SCANCODE_KP_PERIOD;
     if (keypadDigit && (key.keysym.mod & KMOD_NUM)) return;
+    const bool shift = key.keysym.mod & KMOD_SHIFT;
+    // The F-keys and Tab with a modifier have extended codes of their own, as on DOS.
+    if (scan >= SDL_SCANCODE_F1 && scan <= SDL_SCANCODE_F10 && (shift || ctrl || alt))
+        return queueExtendedKey(modifiedFunctionKeyCode(scan - SDL_SCANCODE_F1, shift, ctrl, alt));
+    if (scan == SDL_SCANCODE_TAB && shift) return queueExtendedKey(scanCode::shiftTab);
     for (const ScanKey& k : extendedKeys)
         if (k.sdl == scan) return queueExtendedKey(k.pc);
     for (const ScanKey& k : controlKeys)

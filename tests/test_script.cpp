@@ -30,6 +30,16 @@ TEST(InputScript, CtrlWithALetterIsItsControlCode) {
     }
 }
 
+TEST(InputScript, FunctionKeysAndTabWithAModifierHaveExtendedCodesOfTheirOwn) {
+    useInputScript("key Shift+F1\nkey Shift+F9\nkey Ctrl+F1\nkey Ctrl+F10\nkey Alt+F1\n"
+                   "key Alt+F10\nkey Shift+Tab\nkey Ctrl+F\nkey Alt+F\n");
+    const uint8_t expected[] = {0, 84, 0, 92, 0, 94, 0, 103, 0, 104, 0, 113, 0, 15, 6, 0, 33};
+    for (uint8_t code : expected) {
+        EXPECT_TRUE(keyPressed());
+        EXPECT_EQ(readKey(), code);
+    }
+}
+
 TEST(InputScript, MouseLinesMoveOnAfterOnePollAndIdleHolds) {
     useInputScript("mouse 10 20 1\nidle 2\nmouse 30 40\nkey q\n");
     MouseState s = mouseStatus();
@@ -141,6 +151,8 @@ const BadScript badScripts[] = {
     {"key Shift\n", "Input script line 1: unknown key: key Shift"},
     {"key Alt+1\n", "Input script line 1: unknown key: key Alt+1"},
     {"key Ctrl+1\n", "Input script line 1: unknown key: key Ctrl+1"},
+    {"key Shift+F11\n", "Input script line 1: unknown key: key Shift+F11"},
+    {"key Ctrl+Tab\n", "Input script line 1: unknown key: key Ctrl+Tab"},
     {"key Alt+\xe9\n", "Input script line 1: unknown key: key Alt+\xe9"},
     {"mouse 700 1\n", "Input script line 1: expected mouse X Y [BUTTONS]: mouse 700 1"},
     {"mods meta\n", "Input script line 1: expected mods none or lshift+rshift+ctrl+alt: mods meta"},

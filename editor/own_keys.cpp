@@ -1,0 +1,18 @@
+// The table of Tilvane's own keys, grouped, one line each, in the order the
+// page and the README list them.
+
+#include "editor/own_keys.h"
+
+const OwnKey ownKeys[] = {
+    {KeyGroup::editing, "Ctrl+Z, Ctrl+Y", "undo the last edit of the level, redo it"},
+    {KeyGroup::saving, "Ctrl+S", "save the whole map set and go on editing"},
+    {KeyGroup::window, "Alt+Enter", "full screen on/off"},
+    {KeyGroup::window, "closing the window", "quit, with the save question"},
+};
+const int ownKeyCount = sizeof ownKeys / sizeof ownKeys[0];
+
+const char* keyGroupName(KeyGroup group) {
+    static const char* const names[] = {"Editing", "Saving",  "Regions",
+                                        "Checks",  "Playing", "Window"};
+    return names[static_cast<int>(group)];
+}
