@@ -9,8 +9,11 @@
 
 #include "editor/clipboard_commands.h"
 #include "editor/legend.h"
+#include "editor/legend_find.h"
+#include "editor/level_goto.h"
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
+#include "editor/outline_mode.h"
 #include "editor/prompts.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
@@ -48,6 +51,23 @@ void stepLevel(int step) {
     currentLevel += step;
     resetFilters();
     levelStepped = true;
+}
+
+void updateStatusArea();
+
+// The status line drawn again for the pointer where it is now, after a
+// command that used its place.
+void refreshStatusArea() {
+    shownCellX = shownCellY = -1;
+    updateStatusArea();
+}
+
+void goToLevelCommand() {
+    const int level = askLevelNumber();
+    if (level != 0 && level != currentLevel)
+        stepLevel(level - currentLevel);
+    else
+        refreshStatusArea();
 }
 
 void quitCommand() {
@@ -141,6 +161,17 @@ const NormalKey normalKeys[] = {
     {"\x1a", [](uint8_t) { undoCommand(); }}, // Ctrl+Z
     {"\x19", [](uint8_t) { redoCommand(); }}, // Ctrl+Y
     {"\x13", [](uint8_t) { saveCommand(); }}, // Ctrl+S
+    {"/",
+     [](uint8_t) {
+         findInLegend();
+         refreshStatusArea();
+     }},
+    {"Gg", [](uint8_t) { goToLevelCommand(); }},
+    {"Uu",
+     [](uint8_t) {
+         toggleOutlineMode();
+         refreshStatusArea();
+     }},
 };
 
 void dispatchKey() {
@@ -176,7 +207,8 @@ void handleButtons() {
     if (inMapArea(mouseX, mouseY)) {
         mouseHide();
         // The whole press is one edit: a rectangle, a stroke or a replace-all.
-        beginEdit(legendMode == LegendMode::map ? EditKind::rectangle : EditKind::stroke);
+        const EditKind rectangleKind = outlineMode ? EditKind::outline : EditKind::rectangle;
+        beginEdit(legendMode == LegendMode::map ? rectangleKind : EditKind::stroke);
         do {
             handleMapPress(mouseX, mouseY);
             pollMouse();

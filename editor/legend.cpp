@@ -130,16 +130,31 @@ void pickFromLegend() {
     MouseState state = mouse;
     for (;;) {
         int newRow = (state.y - 2) / rowHeight;
-        if (state.buttons != 0) {
-            uint16_t code = legendEntry(legendTop + row);
-            MouseButton button = state.buttons == 1 ? MouseButton::left : MouseButton::right;
-            activeButton = button;
-            *buttonInUse(button).value = static_cast<int16_t>(code);
-            showButtonValue();
-        }
+        if (state.buttons != 0)
+            pickLegendEntry(legendTop + row,
+                            state.buttons == 1 ? MouseButton::left : MouseButton::right);
         if (newRow != row || state.x < 464 || keyPressed()) break;
         state = mouseStatus();
     }
     drawRowHighlight(row, 0);
     mouseShow();
+}
+
+int legendEntryCount() {
+    return legendLastInUse() + 1;
+}
+
+std::string legendEntryName(int index) {
+    return elementName(tableInUse(), legendEntry(index));
+}
+
+void scrollLegendTo(int index) {
+    legendTop = static_cast<int16_t>(index < 0 ? 0 : index);
+    drawLegend(legendTop, legendRows);
+}
+
+void pickLegendEntry(int index, MouseButton button) {
+    activeButton = button;
+    *buttonInUse(button).value = static_cast<int16_t>(legendEntry(index));
+    showButtonValue();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum class LegendMode : uint8_t { map, object };
 enum class MouseButton : uint8_t { left, right };
@@ -22,3 +23,13 @@ void showObjectLegend();
 void scrollLegendUp();
 void scrollLegendDown();
 void pickFromLegend();
+
+// The list in use (map or object elements): how many entries it fills, and
+// the name of entry `index` (that of code 0 outside them).
+int legendEntryCount();
+std::string legendEntryName(int index);
+// Entry `index` of the list in use shown in the top row.
+void scrollLegendTo(int index);
+// What a press of `button` on the row of entry `index` does: that button's
+// value of the plane becomes the entry's code and is shown.
+void pickLegendEntry(int index, MouseButton button);

@@ -2,7 +2,8 @@
 // at that moment, paints it, picks its code into a button value, restricts the
 // view to its code or replaces every cell of its code. In map mode a held
 // press then stretches a rubber-band rectangle that is previewed on screen and
-// written to the plane only at the release; in object mode the command loop
+// written to the plane only at the release (in outline mode only its border
+// cells are previewed and painted); in object mode the command loop
 // calls again on every poll, so objects are painted freehand. The status line
 // names the map and object element of the cell under the pointer.
 
@@ -16,6 +17,7 @@
 #include "editor/glyphs.h"
 #include "editor/legend.h"
 #include "editor/map_view.h"
+#include "editor/outline_mode.h"
 #include "editor/status_line.h"
 #include "editor/undo_history.h"
 #include "gamedata/element_tables.h"
@@ -118,11 +120,28 @@ void restoreOutside(const CellRect& o, const CellRect& r) {
     if (o.top < r.top) restoreStrip({o.left, o.top, o.right, r.top});
 }
 
+// The four sides of an outlined rectangle, the cells it painted, go back to
+// the codes still in the plane; its inside was never drawn over.
+void restoreBorder(const CellRect& o) {
+    restoreStrip({o.left, o.top, o.right, o.top});
+    restoreStrip({o.left, o.bottom, o.right, o.bottom});
+    restoreStrip({o.left, o.top, o.left, o.bottom});
+    restoreStrip({o.right, o.top, o.right, o.bottom});
+}
+
+bool cellPainted(const CellRect& r, int x, int y) {
+    return paintsCell(r.left, r.top, r.right, r.bottom, x, y);
+}
+
+// The cells the release will paint, drawn with the code; in outline mode the
+// cells inside keep showing what they hold.
 void previewRect(const CellRect& r, uint16_t code) {
-    clearCells(r);
+    if (!outlineMode) clearCells(r);
     bool drawCode = showFloor || !isFloorCode(code);
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x) {
+            if (!cellPainted(r, x, y)) continue;
+            if (outlineMode) clearCells({x, y, x, y});
             if (drawCode) drawGlyph(x, y, elementGlyph(mapElements, code));
             if (showObjects) drawGlyph(x, y, elementGlyph(objectElements, objectPlane.cells[x][y]));
         }
@@ -149,11 +168,15 @@ void stretchRubberBand(int sx, int sy, uint16_t code) {
         } while (cx == previousX && cy == previousY && mouse.buttons != 0);
         CellRect o = r;
         r = {std::min(sx, cx), std::min(sy, cy), std::max(sx, cx), std::max(sy, cy)};
-        restoreOutside(o, r);
+        if (outlineMode)
+            restoreBorder(o);
+        else
+            restoreOutside(o, r);
         previewRect(r, code);
     }
     for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) mapPlane.cells[x][y] = code;
+        for (int x = r.left; x <= r.right; ++x)
+            if (cellPainted(r, x, y)) mapPlane.cells[x][y] = code;
 }
 
 std::string twoDigits(int value) {

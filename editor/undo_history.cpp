@@ -29,7 +29,7 @@ constexpr int minRun = 4;
 constexpr uint16_t runBit = 0x8000;
 
 const char* const editKindNames[] = {"rectangle", "stroke",   "replace all", "room fill",
-                                     "clear",     "transfer", "exchange"};
+                                     "clear",     "transfer", "exchange",    "outline"};
 
 struct HistoryEntry {
     EditKind kind;
