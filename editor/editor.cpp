@@ -56,9 +56,12 @@ void stepLevel(int step) {
 void updateStatusArea();
 
 // The status line drawn again for the pointer where it is now, after a
-// command that used its place.
+// command that used its place and may have polled the mouse meanwhile: the
+// next pass compares with this position.
 void refreshStatusArea() {
     shownCellX = shownCellY = -1;
+    lastMouseX = mouseX;
+    lastMouseY = mouseY;
     updateStatusArea();
 }
 
