@@ -5,6 +5,9 @@
 
 const OwnKey ownKeys[] = {
     {KeyGroup::editing, "Ctrl+Z, Ctrl+Y", "undo the last edit of the level, redo it"},
+    {KeyGroup::editing, "/", "find an element of the legend by name"},
+    {KeyGroup::editing, "G", "go to a level by its number"},
+    {KeyGroup::editing, "U", "outline mode on/off: rectangles paint only their border"},
     {KeyGroup::saving, "Ctrl+S", "save the whole map set and go on editing"},
     {KeyGroup::window, "Alt+Enter", "full screen on/off"},
     {KeyGroup::window, "closing the window", "quit, with the save question"},
