@@ -21,7 +21,7 @@ namespace {
 
 struct Element {
     uint16_t code;
-    const char* name;
+    std::string name;
 };
 
 // The map list: "grey" in entries 0, 2, 34 and 35, one of them in capitals;
@@ -29,9 +29,8 @@ struct Element {
 std::vector<Element> mapList() {
     std::vector<Element> list = {
         {1, "Grey stone"}, {2, "Blue wall"}, {3, "Grey stone 2"}, {4, "Red brick"}};
-    static std::vector<std::string> walls;
-    for (int i = 0; i < 30; ++i) walls.push_back("Wall " + std::to_string(i + 10));
-    for (int i = 0; i < 30; ++i) list.push_back({static_cast<uint16_t>(10 + i), walls[i].c_str()});
+    for (int i = 0; i < 30; ++i)
+        list.push_back({static_cast<uint16_t>(10 + i), "Wall " + std::to_string(i + 10)});
     list.push_back({90, "GREY door"});
     list.push_back({91, "Light grey panel"});
     return list;
@@ -41,10 +40,8 @@ std::vector<Element> mapList() {
 std::vector<Element> objectList() {
     std::vector<Element> list = {
         {0, "Nothing"}, {108, "Guard standing"}, {49, "Ammo clip"}, {112, "Guard patrol"}};
-    static std::vector<std::string> things;
-    for (int i = 0; i < 36; ++i) things.push_back("Thing " + std::to_string(i + 10));
     for (int i = 0; i < 36; ++i)
-        list.push_back({static_cast<uint16_t>(150 + i), things[i].c_str()});
+        list.push_back({static_cast<uint16_t>(150 + i), "Thing " + std::to_string(i + 10)});
     list.push_back({138, "Dog, guard's own"});
     return list;
 }
