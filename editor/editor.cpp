@@ -11,6 +11,7 @@
 #include "editor/legend.h"
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
+#include "editor/play_command.h"
 #include "editor/prompts.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
@@ -112,6 +113,9 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::pageUp, scrollLegendUp},
     {scanCode::pageDown, scrollLegendDown},
     {scanCode::f1, fullHelpCommand},
+    {scanCode::f8, stepSkillCommand},
+    {scanCode::f9, playLevelCommand},
+    {static_cast<uint8_t>(scanCode::shiftF1 + 8), playFromPointerCommand}, // Shift+F9
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
@@ -208,6 +212,7 @@ void updateStatusArea() {
 // One pass of the command loop; gives false when the loop ends.
 bool commandPass() {
     pollMouse();
+    watchGame();
     if (mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0)
         return true;
     lastMouseX = mouseX;
@@ -373,6 +378,7 @@ SaveOutcome writeMapSetFromSwapSpace() {
 void runEditor() {
     clearScreen();
     startUp();
+    startPlaying();
     initGraphics();
     mouseReset();
     showObjects = true;
