@@ -66,8 +66,7 @@ void tell(const std::string& first, const std::string& second = "", int colour =
 
 // The words of the command, or none after telling why.
 std::vector<std::string> commandWords() {
-    std::string source;
-    const std::string text = readPlayCommand(source);
+    const std::string text = readPlayCommand();
     std::vector<std::string> words;
     if (!splitCommandWords(text, words)) {
         tell("Unclosed quote in the command", "(see README)", failureColour);

@@ -142,12 +142,7 @@ bool groupAlive(pid_t group) {
 // The folder and the record go, the record last: a folder that cannot be
 // removed keeps its record, unlocked, and is stale for the next start.
 void removeOwnFolder() {
-    if (folderHost[0] == 0) return;
-    if (removeTree(folderHost)) {
-        unlink(recordHost);
-        folderHost[0] = 0;
-        recordHost[0] = 0;
-    }
+    if (folderHost[0] != 0 && removeTree(folderHost)) unlink(recordHost);
     if (recordFd >= 0) close(recordFd);
     recordFd = -1;
     folderHost[0] = 0;
@@ -291,11 +286,8 @@ void endGameInSignal() {
 
 } // namespace
 
-std::string readPlayCommand(std::string& source) {
-    if (const char* command = std::getenv("TILVANE_PLAY"); command && *command) {
-        source = "TILVANE_PLAY";
-        return command;
-    }
+std::string readPlayCommand() {
+    if (const char* command = std::getenv("TILVANE_PLAY"); command && *command) return command;
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
         config = xdg;
@@ -303,8 +295,8 @@ std::string readPlayCommand(std::string& source) {
         config = std::string(home) + "/.config";
     else
         return {};
-    source = config + "/tilvane/play";
-    const int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::string file = config + "/tilvane/play";
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     struct stat st;
     std::string text;

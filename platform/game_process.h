@@ -18,8 +18,8 @@ extern const char* const gameLogFileName; // "TILVANE.LOG"
 
 // The game command: TILVANE_PLAY when set and not empty, else the first line
 // of $XDG_CONFIG_HOME/tilvane/play (~/.config/tilvane/play); empty when there
-// is neither. `source` gets where it came from ("TILVANE_PLAY" or the file).
-std::string readPlayCommand(std::string& source);
+// is neither.
+std::string readPlayCommand();
 
 // Removes every play folder, with its record, that was left by an editor that
 // is gone. Called at the start and before each new play folder.
