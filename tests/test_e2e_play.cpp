@@ -13,9 +13,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,6 +363,37 @@ TEST(Play, AnEditorEndedByASignalEndsTheGameAndTheNextStartRemovesItsFolder) {
     EXPECT_TRUE(game.playEntries().empty());
     // Its links were removed, never followed.
     EXPECT_TRUE(game.files() == game.before) << "the game folder changed";
+}
+
+// A left play folder goes only once no process holds its record, with what
+// the game made in it, its links unlinked and never followed; other entries
+// of the temporary folder stay.
+TEST(Play, ALeftFolderGoesOnlyWhenNoProcessHoldsItsRecord) {
+    Game game;
+    const std::string folder = game.tmp + "/tilvane-play-Ab3dEf";
+    fs::create_directories(folder + "/saves/deeper");
+    writeFile(folder + "/saves/deeper/game.sav", "made by the game");
+    fs::create_symlink(game.folder.file("vswap.sod"), folder + "/vswap.sod");
+    fs::create_directory_symlink(game.folder.file("savegames"), folder + "/savegames");
+    writeFile(game.folder.file("savegames/slot1"), "a saved game");
+    game.before = game.files();
+    writeFile(game.tmp + "/tilvane-play-other", "not a record's folder");
+    writeFile(game.tmp + "/tilvane-play-Zz9.own", "not a record's name");
+    const int record = open((folder + ".own").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(record, 0);
+    ASSERT_EQ(flock(record, LOCK_EX), 0);
+
+    RunResult held = game.run("key q\nkey n\n");
+    ASSERT_EQ(held.exitCode, 0) << held.output;
+    EXPECT_TRUE(fileExists(folder + "/saves/deeper/game.sav"));
+
+    close(record);
+    RunResult freed = game.run("key q\nkey n\n");
+    ASSERT_EQ(freed.exitCode, 0) << freed.output;
+    EXPECT_EQ(game.playEntries(),
+              (std::vector<std::string>{"tilvane-play-Zz9.own", "tilvane-play-other"}));
+    EXPECT_TRUE(game.files() == game.before) << "the game folder changed";
+    EXPECT_EQ(readFile(game.folder.file("savegames/slot1")), "a saved game");
 }
 
 } // namespace
