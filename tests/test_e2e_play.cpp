@@ -396,4 +396,19 @@ TEST(Play, ALeftFolderGoesOnlyWhenNoProcessHoldsItsRecord) {
     EXPECT_EQ(readFile(game.folder.file("savegames/slot1")), "a saved game");
 }
 
+// A program named by a relative path is found from the play folder, through
+// the link to the game folder's file.
+TEST(Play, ARelativeProgramIsFoundAmongTheGameFolderFiles) {
+    Game game;
+    fs::copy_file(standIn, game.folder.file("port.sh"));
+    game.before = game.files();
+    RunResult run =
+        game.run("key F9\n" + untilTheGameEnds + game.shotLine("ended") + "key q\nkey n\n",
+                 "./port.sh --tedlevel {level0}");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(linesOf(game.recording("arguments")), (std::vector<std::string>{"--tedlevel", "0"}));
+    EXPECT_EQ(statusMismatch(game.shot("ended"), "The game ended", "", 15), "");
+    EXPECT_TRUE(game.files() == game.before) << "the game folder changed";
+}
+
 } // namespace
