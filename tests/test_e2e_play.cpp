@@ -411,4 +411,16 @@ TEST(Play, ARelativeProgramIsFoundAmongTheGameFolderFiles) {
     EXPECT_TRUE(game.files() == game.before) << "the game folder changed";
 }
 
+TEST(Play, APlayFolderThatCannotBeMadeIsToldAndNothingRuns) {
+    Game game;
+    fs::remove(game.tmp);
+    RunResult run = game.run("key F9\n" + game.shotLine("refused") + "key q\nkey n\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(statusMismatch(game.shot("refused"),
+                             "Cannot make the game's folder:", "No such file or directory", 12),
+              "");
+    EXPECT_FALSE(fileExists(game.record));
+    EXPECT_TRUE(game.files() == game.before) << "the game folder changed";
+}
+
 } // namespace
