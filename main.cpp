@@ -32,6 +32,7 @@ const char* const usageLines[] = {
     "  TILVANE_INPUT=FILE       run headless: keys and mouse from the input script FILE",
     "  TILVANE_SCREENSHOT=FILE  the screen as PNG into FILE when the program ends",
     "  TILVANE_DRIVE_<L>=DIR    the folder drive letter L stands for (C: TMPDIR or /tmp)",
+    "  TILVANE_PLAY=COMMAND     the game F9 starts, with its tokens (README.md)",
     "",
     "Keys and mouse: F1 in the editor; the input script and the exit codes: README.md.",
 };

@@ -14,6 +14,7 @@
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
 #include "editor/outline_mode.h"
+#include "editor/play_command.h"
 #include "editor/prompts.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
@@ -135,6 +136,9 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::pageUp, scrollLegendUp},
     {scanCode::pageDown, scrollLegendDown},
     {scanCode::f1, fullHelpCommand},
+    {scanCode::f8, stepSkillCommand},
+    {scanCode::f9, playLevelCommand},
+    {static_cast<uint8_t>(scanCode::shiftF1 + 8), playFromPointerCommand}, // Shift+F9
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
@@ -243,6 +247,7 @@ void updateStatusArea() {
 // One pass of the command loop; gives false when the loop ends.
 bool commandPass() {
     pollMouse();
+    watchGame();
     if (mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0)
         return true;
     lastMouseX = mouseX;
@@ -408,6 +413,7 @@ SaveOutcome writeMapSetFromSwapSpace() {
 void runEditor() {
     clearScreen();
     startUp();
+    startPlaying();
     initGraphics();
     mouseReset();
     showObjects = true;

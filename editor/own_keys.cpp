@@ -9,6 +9,9 @@ const OwnKey ownKeys[] = {
     {KeyGroup::editing, "G", "go to a level by its number"},
     {KeyGroup::editing, "U", "outline mode on/off: rectangles paint only their border"},
     {KeyGroup::saving, "Ctrl+S", "save the whole map set and go on editing"},
+    {KeyGroup::playing, "F9", "play the level in the game (TILVANE_PLAY)"},
+    {KeyGroup::playing, "Shift+F9", "play it from the floor cell under the pointer"},
+    {KeyGroup::playing, "F8", "step the skill: baby, easy, normal, hard"},
     {KeyGroup::window, "Alt+Enter", "full screen on/off"},
     {KeyGroup::window, "closing the window", "quit, with the save question"},
 };

@@ -99,6 +99,14 @@ struct SaveOutcome {
 
 SaveOutcome writeMapSet(const MapSetSource& source);
 
+// The whole set as a copy for the game to play: `mapFile` and `headFile`
+// (paths in a folder of the caller's own, which must not hold them yet) get
+// the very bytes writeMapSet would give the game folder from the same source,
+// with no commit record and nothing of the game folder touched. A failure is
+// given back as writeMapSet gives it, and the files it made are deleted.
+SaveOutcome writeMapSetCopy(const MapSetSource& source, const std::string& mapFile,
+                            const std::string& headFile);
+
 // The two lines of at most 32 characters each that tell the user about a
 // failed save: what failed with its DOS code ("Error 101 writing
 // GAMEMAPS.$$$."), then what became of the set, the edits being kept ("Not

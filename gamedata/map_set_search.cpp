@@ -42,6 +42,7 @@ std::vector<std::string> gameFileNames() {
         for (const char* element : {v.mapElementFile, v.objectElementFile})
             if (std::find(names.begin(), names.end(), element) == names.end())
                 names.push_back(element);
+    names.push_back("tilvane.log"); // the log of a game that failed, kept by F9
     return names;
 }
 

@@ -200,6 +200,16 @@ SaveOutcome writeMapSet(const MapSetSource& source) {
     return outcome;
 }
 
+SaveOutcome writeMapSetCopy(const MapSetSource& source, const std::string& mapFile,
+                            const std::string& headFile) {
+    NewFile files[2];
+    files[0].file.pendingPath = headFile;
+    files[1].file.pendingPath = mapFile;
+    const SaveOutcome outcome = writePendingFiles(source, files[0], files[1]);
+    if (outcome.failedStep != SaveStep::none) discard(files, 2);
+    return outcome;
+}
+
 std::string saveFailureText(const SaveOutcome& outcome, int line) {
     if (line != 0) {
         if (outcome.committed) return "Saved all the same; edits kept.";

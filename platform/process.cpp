@@ -19,12 +19,15 @@ bool ending = false;
 bool cleanedUp = false;
 void (*exitCleanup)() = nullptr;
 void (*volatile signalCleanup)() = nullptr;
+void (*childExitCleanup)() = nullptr;
+void (*volatile childSignalCleanup)() = nullptr;
 int (*runtimeErrorReport)(int code) = nullptr;
 
 // Only calls that are safe in a signal handler: the terminal's settings, the
 // registered clean-up, and the signal again with its default action.
 void onEndingSignal(int signal) {
     restoreTerminal();
+    if (void (*cleanup)() = childSignalCleanup) cleanup();
     if (void (*cleanup)() = signalCleanup) cleanup();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -66,6 +69,11 @@ void setExitCleanup(void (*atExit)(), void (*inSignal)()) {
     signalCleanup = inSignal;
 }
 
+void setChildCleanup(void (*atExit)(), void (*inSignal)()) {
+    childExitCleanup = atExit;
+    childSignalCleanup = inSignal;
+}
+
 void installSignalHandlers() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onEndingSignal);
 }
@@ -75,6 +83,7 @@ void endProgram(int code) {
     // back here.
     if (!cleanedUp) {
         cleanedUp = true;
+        if (childExitCleanup) childExitCleanup();
         if (exitCleanup) exitCleanup();
     }
     if (!ending) {

@@ -39,6 +39,9 @@ void setRuntimeErrorReport(int (*report)(int code));
 // the handlers of SIGINT, SIGTERM and SIGHUP and may only make calls that are
 // safe in a signal handler. Either may be null.
 void setExitCleanup(void (*atExit)(), void (*inSignal)());
+// A second clean-up of the same kind, for a process the program started (the
+// game a level is played in): it runs before the one above on every way out.
+void setChildCleanup(void (*atExit)(), void (*inSignal)());
 // SIGINT, SIGTERM and SIGHUP end the program at once, as the DOS break key
 // did: nothing is stored, the clean-up of the way out runs, the terminal is
 // put back and the signal ends the process.

@@ -266,11 +266,13 @@ TEST_F(FloorFileTest, WriteRefusesGameFileNamesThatDoNotExistYet) {
     EXPECT_TRUE(folderEntries(folder.path).empty());
 }
 
-// The save's own files (a name the prompt cannot type, since it refuses '$')
-// and every name the map set search takes: refused, nothing created.
+// The save's own files (a name the prompt cannot type, since it refuses '$'),
+// every name the map set search takes and the log kept of a failed game:
+// refused, nothing created.
 TEST_F(FloorFileTest, WriteRefusesTheSaveFilesAndTheSearchedNames) {
     const char* names[] = {"MAPHEAD.$$$", "gamemaps.$$$", "Commit.$$$",   "COMMIT.$$T",
-                           "maptemp.wl1", "GAMEMAPS.WL6", "gamemaps.wl3", "maphead.wl1"};
+                           "maptemp.wl1", "GAMEMAPS.WL6", "gamemaps.wl3", "maphead.wl1",
+                           "TILVANE.LOG", "Tilvane.log"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(writeFloorPlanes(name));

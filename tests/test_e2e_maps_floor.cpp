@@ -130,6 +130,8 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
         {out.file("MAPTEMP.WL1"), " is one of the game's files: not written"},
         {game.folder.file("COMMIT.$$$"), " is one of the game's files: not written"},
         {game.folder.file("gamemaps.$$$"), " is one of the game's files: not written"},
+        // The log of a game that failed.
+        {game.folder.file("TILVANE.LOG"), " is one of the game's files: not written"},
         {out.file("no such folder/x.flr"), ""},
     };
     for (const Case& c : cases) {
