@@ -99,6 +99,7 @@ Plane soundMapPlane() {
     }
     for (int y = 1; y < planeSize - 1; ++y) plane.cells[32][y] = 2;
     plane.cells[32][30] = 90; // a vertical door: walls north and south of it
+    plane.cells[0][20] = 21;  // the elevator switch, used facing west
     return plane;
 }
 

@@ -64,9 +64,9 @@ struct MapSetPlaces {
 MapSetSpec sampleMapSetSpec(uint32_t seed);
 
 // A level the game takes without complaint: walls of code 1 round a floor of
-// area 108 cut in two by a wall of code 2 with a door (90) between walls; a
-// player start, a guard, a static object, treasure and a secret door marker
-// on the inner wall.
+// area 108 cut in two by a wall of code 2 with a door (90) between walls, an
+// elevator switch (21) in the west wall; a player start, a guard, a static
+// object, treasure and a secret door marker on the inner wall.
 Plane soundMapPlane();
 Plane soundObjectPlane();
 // 21 such levels, 64x64, named "Level 1" to "Level 21", their third plane

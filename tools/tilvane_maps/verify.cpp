@@ -11,10 +11,9 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "engine_rules.h"
-#include "findings.h"
 #include "game_folder.h"
 #include "gamedata/block_check.h"
+#include "gamedata/engine_rules.h"
 #include "gamedata/map_set_loader.h"
 #include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
@@ -32,12 +31,13 @@ const char* const helpLines[] = {
     "current folder: each plane block against the bounds of a well-formed block,",
     "each header (a size other than 64x64, a block of length 0 or past the end of",
     "the map file), whether compressing and expanding each plane gives it back, and",
-    "what the game engine requires: exactly one player start, at most 64 doors, 149",
-    "actors on the hardest skill and 398 static objects, secret door markers only",
-    "on walls, walls on both jamb sides of every door, no standing dogs, no map",
-    "codes it misdraws (64-89, 102-105) or cannot handle (0, above 143), no object",
-    "codes it ignores. Each finding names the level, every cell as (x, y) and what",
-    "the game will do.",
+    "what the game engine requires: exactly one player start, a way out (an",
+    "elevator switch, the Spear or the Angel of Death), at most 64 doors, 149 actors",
+    "on the hardest skill and 398 static objects, secret door markers only on walls",
+    "that can be pushed, walls on both jamb sides of every door, no standing dogs,",
+    "no player start, actor or pickup inside a solid wall, no map codes it misdraws",
+    "(64-89, 102-105) or cannot handle (0, above 143), no object codes it ignores.",
+    "Each finding names the level, every cell as (x, y) and what the game will do.",
     "",
     "  -v, --verbose  milder notes too (never a problem found)",
     "  -h, --help     this text",
@@ -169,7 +169,7 @@ void checkLevel(int level, std::vector<Finding>& findings) {
     bool sound[3];
     for (int k = 0; k < 3; ++k) sound[k] = checkPlane(level, k, findings);
     if (sound[0] && sound[1] && expandLevel(level))
-        checkEngineRules(level, findings);
+        checkEngineRules(level, mapPlane, objectPlane, findings);
     else
         addNote(findings, level,
                 "the engine's rules are not checked: the map or object plane cannot be read "
