@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "editor/check_view.h"
 #include "editor/clipboard_commands.h"
 #include "editor/legend.h"
 #include "editor/legend_find.h"
@@ -139,6 +140,8 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::f8, stepSkillCommand},
     {scanCode::f9, playLevelCommand},
     {static_cast<uint8_t>(scanCode::shiftF1 + 8), playFromPointerCommand}, // Shift+F9
+    {scanCode::f4, toggleCheckView},
+    {scanCode::shiftTab, showPreviousFinding},
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
@@ -179,6 +182,7 @@ const NormalKey normalKeys[] = {
          toggleOutlineMode();
          refreshStatusArea();
      }},
+    {"\t", [](uint8_t) { showNextFinding(); }},
 };
 
 void dispatchKey() {
@@ -223,6 +227,8 @@ void handleButtons() {
         finishEdit();
         mouseShow();
         drawStatistics();
+        // The count on the status line's first line follows the edit.
+        if (refreshCheckView(true)) shownCellX = -1;
     }
     for (const ButtonZone& zone : buttonZones)
         if (pointInRect(zone.x1, zone.y1, zone.x2, zone.y2, mouseX, mouseY)) zone.action();
@@ -263,6 +269,7 @@ bool commandPass() {
             quitCommand();
         else
             dispatchKey();
+        refreshCheckView(false);
         mouseShow();
     }
     return !quitRequested && !levelStepped;
@@ -300,6 +307,7 @@ std::string lostSwapFileText(int level, int line) {
 void enterLevel() {
     mouseHide();
     const bool whole = loadLevel(currentLevel);
+    endCheckView();
     clearMapArea();
     setFillStyle(1, 0);
     fillBar(0, 458, 460, 480);

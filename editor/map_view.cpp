@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "editor/check_view.h"
 #include "editor/glyphs.h"
 #include "editor/legend.h"
 #include "editor/prompts.h"
@@ -125,6 +126,7 @@ void drawViewCell(int x, int y) {
     const GlyphCode& g = elementGlyph(objectElements, o);
     for (int n = objectDrawings(o); n > 0; --n) drawGlyph(x, y, g);
     if (o == secretDoorCode && (viewMode != viewMapCode || isHighlight(m))) drawGlyph(x, y, g);
+    drawCheckMark(x, y);
 }
 
 int viewFrameColour(bool drawing) {
@@ -159,6 +161,11 @@ void redrawMap() {
 
 bool mapRedrawFinished() {
     return redrawFinished;
+}
+
+void drawMapCell(int x, int y) {
+    if (x < 0 || x >= planeSize || y < 0 || y >= planeSize) return;
+    drawViewCell(x, y);
 }
 
 void redrawCell(int x, int y) {

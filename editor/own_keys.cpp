@@ -9,6 +9,8 @@ const OwnKey ownKeys[] = {
     {KeyGroup::editing, "G", "go to a level by its number"},
     {KeyGroup::editing, "U", "outline mode on/off: rectangles paint only their border"},
     {KeyGroup::saving, "Ctrl+S", "save the whole map set and go on editing"},
+    {KeyGroup::checks, "F4", "check view on/off: findings outlined on the map"},
+    {KeyGroup::checks, "Tab, Shift+Tab", "next / previous finding, the pointer on it"},
     {KeyGroup::playing, "F9", "play the level in the game (TILVANE_PLAY)"},
     {KeyGroup::playing, "Shift+F9", "play it from the floor cell under the pointer"},
     {KeyGroup::playing, "F8", "step the skill: baby, easy, normal, hard"},

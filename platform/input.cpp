@@ -191,6 +191,13 @@ MouseState mouseStatus() {
     return withoutIgnoredButtons(scriptActive() ? scriptMouseStatus() : windowMouseStatus());
 }
 
+bool movePointerTo(int x, int y) {
+    if (scriptActive() || !graphicsActive()) return false;
+    setMousePosition(x, y);
+    windowMovePointer(pointerX, pointerY);
+    return true;
+}
+
 bool keyPressed() {
     if (scriptActive()) return scriptKeyPressed() || closeIsNext();
     if (!graphicsActive()) return terminalKeyWaiting();

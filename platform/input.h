@@ -39,6 +39,10 @@ void mouseHide();
 // Hides minus shows; the pointer shows while this is 0 or less.
 int mouseHideCount();
 MouseState mouseStatus();
+// Puts the pointer on the screen pixel (x, y) in the window, as a jump to a
+// place on the map; true when it moved. The input script's pointer stays
+// where the script puts it.
+bool movePointerTo(int x, int y);
 
 // True when a key waits, or a close of the window that the command loop has
 // not taken yet.

@@ -14,3 +14,4 @@ void windowStart() {}
 void windowClose() {}
 void windowSetTitle(const std::string&) {}
 void windowPoll(bool) {}
+void windowMovePointer(int, int) {}

@@ -410,6 +410,16 @@ void windowClose() {
     SDL_PumpEvents();
 }
 
+// The picture is scaled and may have bars round it: the pixel's place in the
+// window comes from the renderer's logical size.
+void windowMovePointer(int x, int y) {
+    if (!window) return;
+    int windowX, windowY;
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                              &windowX, &windowY);
+    SDL_WarpMouseInWindow(window, windowX, windowY);
+}
+
 void windowPoll(bool mayWait) {
     if (!window) return;
     uint64_t now = SDL_GetTicks64();

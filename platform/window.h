@@ -19,3 +19,5 @@ void windowSetTitle(const std::string& title);
 // screen when it changed. With mayWait, sleeps until something happens (or a
 // short time passes) when nothing is pending.
 void windowPoll(bool mayWait);
+// Moves the system's pointer to the screen pixel (x, y) of the picture.
+void windowMovePointer(int x, int y);
