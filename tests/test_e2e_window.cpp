@@ -4,7 +4,8 @@
 // xdotool in a window scaled above 1. One session paints walls, fills a room,
 // paints objects freehand, steps a level up and back, opens the full help and
 // saves; others click while prompts wait, switch full screen on and off,
-// close the window during a prompt and type on the keypad. The tests check
+// close the window during a prompt, type on the keypad and jump to a
+// finding of the check view with Tab. The tests check
 // the console, the exit code, the saved planes and the window's pixels, and
 // wait on what the processes and the window show, never on time alone.
 
@@ -24,11 +25,13 @@
 #include <unistd.h>
 
 #include "gamedata/element_tables.h"
+#include "gamedata/engine_rules.h"
 #include "gamedata/plane_codecs.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
+#include "support/screen_text.h"
 #include "support/terminal_run.h"
 
 namespace {
@@ -646,6 +649,53 @@ TEST_F(WindowTest, FullScreenAndBackWithoutAWindowManager) {
             EXPECT_EQ(map.cells[cx][cy], clicked ? leftValue : originalMap.cells[cx][cy])
                 << cx << "," << cy;
         }
+}
+
+// The check view: a wall painted over the player start makes a finding; F4
+// then Tab puts the pointer on the finding's cell, and the status line shows
+// its title and place, which the pointer's jump does not take away.
+TEST_F(WindowTest, TabTakesThePointerToTheFinding) {
+    int startX = -1, startY = -1;
+    for (int cy = 0; cy < 64 && startX < 0; ++cy)
+        for (int cx = 0; cx < 64 && startX < 0; ++cx)
+            if (originalObjects.cells[cx][cy] >= 19 && originalObjects.cells[cx][cy] <= 22)
+                startX = cx, startY = cy;
+    ASSERT_GE(startX, 0);
+    const uint16_t wall = 1;
+    pickFromLegend(window, legendPlace(mapLegend, mapLegendLast, wall));
+    window.moveToCell(startX, startY);
+    window.click();
+    window.moveTo(300, 470);
+    Plane map = originalMap;
+    map.cells[startX][startY] = wall;
+    std::vector<Finding> findings;
+    checkEngineRules(1, map, originalObjects, findings);
+    ASSERT_FALSE(findings.empty());
+    ASSERT_FALSE(findings[0].cells.empty()) << findings[0].title;
+    const Cell target = findings[0].cells[0];
+
+    window.key("F4");
+    window.key("Tab");
+    const std::string shell = window.xdotool("getmouselocation --shell");
+    int rootX = -1, rootY = -1;
+    ASSERT_EQ(std::sscanf(shell.c_str(), "X=%d\nY=%d", &rootX, &rootY), 2) << shell;
+    ASSERT_TRUE(window.readGeometry());
+    const int barX = (window.width - 640 * window.scale()) / 2;
+    const int barY = (window.height - 480 * window.scale()) / 2;
+    const int px = (rootX - window.x - barX) / window.scale();
+    const int py = (rootY - window.y - barY) / window.scale();
+    EXPECT_EQ((px - 6) / 7, target.x) << px;
+    EXPECT_EQ((py - 6) / 7, target.y) << py;
+    const std::vector<int> shown = window.screen(game.path);
+    const std::vector<uint8_t> screen(shown.begin(), shown.end());
+    const std::string where = "at " + std::to_string(target.x) + "," + std::to_string(target.y) +
+                              ": " + findings[0].effect;
+    EXPECT_EQ(textMismatch(screen.data(), 200, 458, findings[0].title, 15), "");
+    EXPECT_EQ(textMismatch(screen.data(), 200, 468, where.substr(0, 32), 15), "");
+    window.key("q");
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 12));
+    window.key("n");
+    EXPECT_EQ(editor->waitExit(), 0) << editor->output;
 }
 
 // Closing the window while the level-name prompt waits ends the prompt as
