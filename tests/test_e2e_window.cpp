@@ -4,10 +4,10 @@
 // xdotool in a window scaled above 1. One session paints walls, fills a room,
 // paints objects freehand, steps a level up and back, opens the full help and
 // saves; others click while prompts wait, switch full screen on and off,
-// close the window during a prompt, type on the keypad and jump to a
-// finding of the check view with Tab. The tests check
-// the console, the exit code, the saved planes and the window's pixels, and
-// wait on what the processes and the window show, never on time alone.
+// close the window during a prompt, type on the keypad and jump to a finding
+// of the check view with Tab. The tests check the console, the exit code, the
+// saved planes and the window's pixels, and wait on what the processes and
+// the window show, never on time alone.
 
 #include <gtest/gtest.h>
 
