@@ -7,7 +7,6 @@
 
 #include "gamedata/engine_rules.h"
 
-#include <iterator>
 #include <map>
 
 namespace {
