@@ -12,6 +12,7 @@
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
 #include "editor/prompts.h"
+#include "editor/region_select.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
 #include "editor/statistics.h"
@@ -45,6 +46,7 @@ std::string saveFailureWords[2];
 void stepLevel(int step) {
     storeLevel(currentLevel);
     dropUndoHistory();
+    endSelectModeForLevelChange();
     currentLevel += step;
     resetFilters();
     levelStepped = true;
@@ -115,6 +117,7 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
+    {scanCode::del, deleteSelection},
 };
 
 struct NormalKey {
@@ -141,6 +144,11 @@ const NormalKey normalKeys[] = {
     {"\x1a", [](uint8_t) { undoCommand(); }}, // Ctrl+Z
     {"\x19", [](uint8_t) { redoCommand(); }}, // Ctrl+Y
     {"\x13", [](uint8_t) { saveCommand(); }}, // Ctrl+S
+    {"Bb", [](uint8_t) { toggleSelectMode(); }},
+    {"\x1b", [](uint8_t) { leaveSelectMode(); }}, // Esc
+    {"\x03", [](uint8_t) { copySelection(); }},   // Ctrl+C
+    {"\x18", [](uint8_t) { cutSelection(); }},    // Ctrl+X
+    {"\x16", [](uint8_t) { pasteArea(); }},       // Ctrl+V
 };
 
 void dispatchKey() {
@@ -154,6 +162,8 @@ void dispatchKey() {
     for (const NormalKey& key : normalKeys)
         if (std::string_view(key.keys).find(static_cast<char>(code)) != std::string_view::npos)
             key.action(code);
+    // A command that draws cells itself (the room fill) may have drawn over it.
+    showSelection();
 }
 
 struct ButtonZone {
@@ -173,7 +183,12 @@ bool inMapArea(int x, int y) {
 }
 
 void handleButtons() {
-    if (inMapArea(mouseX, mouseY)) {
+    if (inMapArea(mouseX, mouseY) && selectModeOn()) {
+        mouseHide();
+        handleSelectPress();
+        mouseShow();
+        drawStatistics();
+    } else if (inMapArea(mouseX, mouseY)) {
         mouseHide();
         // The whole press is one edit: a rectangle, a stroke or a replace-all.
         beginEdit(legendMode == LegendMode::map ? EditKind::rectangle : EditKind::stroke);

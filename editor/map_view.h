@@ -40,6 +40,8 @@ void redrawMap();
 // Whether the last redrawMap reached every cell: a waiting key stops it.
 bool mapRedrawFinished();
 void redrawCell(int x, int y);
+// Clears the cell and draws it as redrawMap does, in the view in force.
+void redrawViewCell(int x, int y);
 void resetFilters();
 void drawFrames(int colour);
 void showLevelName();

@@ -6,6 +6,12 @@
 const OwnKey ownKeys[] = {
     {KeyGroup::editing, "Ctrl+Z, Ctrl+Y", "undo the last edit of the level, redo it"},
     {KeyGroup::saving, "Ctrl+S", "save the whole map set and go on editing"},
+    {KeyGroup::regions, "B", "select mode on/off (Esc also leaves it)"},
+    {KeyGroup::regions, "drag on the map in select mode", "select an area; right button: drop it"},
+    {KeyGroup::regions, "drag inside the selection", "move the area"},
+    {KeyGroup::regions, "Ctrl+C, Ctrl+X, Del", "copy, cut or empty the selected area"},
+    {KeyGroup::regions, "Ctrl+V", "paste: the area floats until a click places it"},
+    {KeyGroup::regions, "H, V, [, ] while pasting", "mirror left-right, top-bottom; turn"},
     {KeyGroup::window, "Alt+Enter", "full screen on/off"},
     {KeyGroup::window, "closing the window", "quit, with the save question"},
 };

@@ -17,14 +17,18 @@ enum class EditKind : uint8_t {
     roomFill,
     clear,
     transfer,
-    exchange
+    exchange,
+    cutArea,
+    deleteArea,
+    pasteArea,
+    moveArea
 };
 
 // Edits kept; an edit beyond them drops the oldest.
 constexpr int undoHistoryDepth = 200;
 
 // "rectangle", "stroke", "replace all", "room fill", "clear", "transfer",
-// "exchange".
+// "exchange", "cut", "delete", "paste", "move".
 const char* editKindName(EditKind kind);
 
 // Starts an edit: remembers the working planes as they are now. An edit
