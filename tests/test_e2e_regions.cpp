@@ -15,7 +15,7 @@
 
 #include "gamedata/plane_codecs.h"
 #include "platform/process.h"
-#include "support/facing_facts.h"
+#include "support/area_model.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 #include "support/saved_map_set.h"
@@ -25,9 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Level {
-    Plane map, objects;
-};
+using areaModel::areaOf;
+using areaModel::empty;
+using areaModel::paste;
+using areaModel::transformed;
+using Level = areaModel::Level;
+using ModelArea = areaModel::Area;
 using MapSet = std::vector<Level>;
 
 // Level 1: a room of walls (code 2) at cells 10..17 x 10..15 on a floor of
@@ -89,68 +92,6 @@ std::string firstDifference(const MapSet& a, const MapSet& b) {
                                std::to_string(pb.cells[x][y]);
         }
     return a.size() == b.size() ? "" : "the sets hold different numbers of levels";
-}
-
-// The model of an area: both planes of a block, cell [x][y].
-struct ModelArea {
-    int width = 0, height = 0;
-    std::vector<std::vector<uint16_t>> map, objects;
-};
-
-ModelArea areaOf(const Level& level, int left, int top, int right, int bottom) {
-    ModelArea area;
-    area.width = right - left + 1;
-    area.height = bottom - top + 1;
-    area.map.assign(area.width, std::vector<uint16_t>(area.height));
-    area.objects = area.map;
-    for (int x = 0; x < area.width; ++x)
-        for (int y = 0; y < area.height; ++y) {
-            area.map[x][y] = level.map.cells[left + x][top + y];
-            area.objects[x][y] = level.objects.cells[left + x][top + y];
-        }
-    return area;
-}
-
-// A quarter turn clockwise takes the cell at column x of row y to column
-// height - 1 - y of row x; anticlockwise to column y of row width - 1 - x.
-ModelArea transformed(const ModelArea& area, AreaTransform transform) {
-    const bool turn =
-        transform == AreaTransform::turnClockwise || transform == AreaTransform::turnAnticlockwise;
-    ModelArea out;
-    out.width = turn ? area.height : area.width;
-    out.height = turn ? area.width : area.height;
-    out.map.assign(out.width, std::vector<uint16_t>(out.height));
-    out.objects = out.map;
-    for (int x = 0; x < area.width; ++x)
-        for (int y = 0; y < area.height; ++y) {
-            int nx = x, ny = y;
-            if (transform == AreaTransform::mirrorLeftRight) nx = area.width - 1 - x;
-            if (transform == AreaTransform::mirrorTopBottom) ny = area.height - 1 - y;
-            if (transform == AreaTransform::turnClockwise) nx = area.height - 1 - y, ny = x;
-            if (transform == AreaTransform::turnAnticlockwise) nx = y, ny = area.width - 1 - x;
-            out.map[nx][ny] = expectedCodeAfter(0, area.map[x][y], transform);
-            out.objects[nx][ny] = expectedCodeAfter(1, area.objects[x][y], transform);
-        }
-    return out;
-}
-
-// The area into the level at (left, top), what lies past the edge left out.
-void paste(Level& level, const ModelArea& area, int left, int top) {
-    for (int x = 0; x < area.width; ++x)
-        for (int y = 0; y < area.height; ++y) {
-            int mx = left + x, my = top + y;
-            if (mx < 0 || my < 0 || mx >= planeSize || my >= planeSize) continue;
-            level.map.cells[mx][my] = area.map[x][y];
-            level.objects.cells[mx][my] = area.objects[x][y];
-        }
-}
-
-void empty(Level& level, int left, int top, int right, int bottom, uint16_t mapCode) {
-    for (int x = left; x <= right; ++x)
-        for (int y = top; y <= bottom; ++y) {
-            level.map.cells[x][y] = mapCode;
-            level.objects.cells[x][y] = 0;
-        }
 }
 
 // A 21-level game folder whose level 1 is levelOne() and whose other levels
