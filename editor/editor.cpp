@@ -163,7 +163,7 @@ void dispatchKey() {
         if (std::string_view(key.keys).find(static_cast<char>(code)) != std::string_view::npos)
             key.action(code);
     // A command that draws cells itself (the room fill) may have drawn over it.
-    showSelection();
+    if (!quitRequested) showSelection();
 }
 
 struct ButtonZone {

@@ -47,9 +47,8 @@ int cellOfPixel(int pixel) {
     return std::clamp((pixel - 6) / 7, 0, planeSize - 1);
 }
 
-std::string selectText() {
-    if (!hasSelection) return "Select: drag an area";
-    const AreaRect& s = selection;
+// "Select 12,3-20,9 (9x7)" for the block.
+std::string selectText(const AreaRect& s) {
     return "Select " + std::to_string(s.left) + "," + std::to_string(s.top) + "-" +
            std::to_string(s.right) + "," + std::to_string(s.bottom) + " (" +
            std::to_string(s.right - s.left + 1) + "x" + std::to_string(s.bottom - s.top + 1) + ")";
@@ -67,7 +66,17 @@ void refreshStatus() {
 }
 
 void showSelectStatus() {
-    setStatusMode(StatusMode::select, selectMode ? selectText() : "");
+    std::string text;
+    if (selectMode) text = hasSelection ? selectText(selection) : "Select: drag an area";
+    setStatusMode(StatusMode::select, text);
+    refreshStatus();
+}
+
+// While an area is dragged: where it would land.
+void showMoveStatus() {
+    AreaRect landing = floatBlock();
+    clipToMap(landing);
+    setStatusMode(StatusMode::select, selectText(landing));
     refreshStatus();
 }
 
@@ -141,11 +150,11 @@ void moveSelection(int gx, int gy) {
     for (int x = from.left; x <= from.right; ++x)
         for (int y = from.top; y <= from.bottom; ++y) redrawViewCell(x, y);
     startFloating(moving, cx - grabX, cy - grabY);
-    refreshStatus();
+    showMoveStatus();
     while (mouse.buttons != 0) {
         pollUntilCellChanges(cx, cy);
         moveFloatTo(cx - grabX, cy - grabY);
-        refreshStatus();
+        showMoveStatus();
     }
     select(placeFloat());
     finishEdit();
