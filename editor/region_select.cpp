@@ -87,7 +87,7 @@ void hideSelection() {
     forEachRingCell(selection, redrawViewCell);
 }
 
-void select(const AreaRect& block) {
+void selectBlock(const AreaRect& block) {
     const AreaRect before = selection;
     const bool hadSelection = hasSelection;
     selection = block;
@@ -123,12 +123,12 @@ void pollUntilCellChanges(int& x, int& y) {
 }
 
 void stretchSelection(int sx, int sy) {
-    select({sx, sy, sx, sy});
+    selectBlock({sx, sy, sx, sy});
     showSelectStatus();
     int cx = sx, cy = sy;
     while (mouse.buttons != 0) {
         pollUntilCellChanges(cx, cy);
-        select({std::min(sx, cx), std::min(sy, cy), std::max(sx, cx), std::max(sy, cy)});
+        selectBlock({std::min(sx, cx), std::min(sy, cy), std::max(sx, cx), std::max(sy, cy)});
         showSelectStatus();
     }
 }
@@ -156,7 +156,7 @@ void moveSelection(int gx, int gy) {
         moveFloatTo(cx - grabX, cy - grabY);
         showMoveStatus();
     }
-    select(placeFloat());
+    selectBlock(placeFloat());
     finishEdit();
     showSelectStatus();
 }
@@ -295,7 +295,9 @@ void handleSelectPress() {
     if (mouse.buttons != 1) {
         hideSelection();
         showSelectStatus();
-        waitButtonsReleased();
+        // Let go anywhere, the press stays the map's, as a drag on it does.
+        do pollClampedToMap();
+        while (mouse.buttons != 0);
         return;
     }
     const bool inside = hasSelection && sx >= selection.left && sx <= selection.right &&

@@ -452,6 +452,26 @@ TEST(Regions, TheFloatingAreaFollowsThePointerOnTheMapAndStaysPutOffIt) {
     EXPECT_EQ(firstDifference(game.saved(), expected), "");
 }
 
+// While the area is dragged the cells it left show the emptied values and it
+// floats where the release will put it, its ring where the selection's
+// will be.
+TEST(Regions, DuringAMoveTheCellsLeftAreEmptyAndTheAreaFloatsWhereItWillLand) {
+    RegionGame game;
+    RunResult run = game.run(pick(20, 20) + selectCorridor + at(31, 31) + at(31, 31, 1) +
+                             at(41, 41, 1) + game.shot("dragging") + at(41, 41) + "idle 2\n" +
+                             game.shot("placed") + saveAndQuit);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto dragging = game.screen("dragging"), placed = game.screen("placed");
+    EXPECT_EQ(mapAreaDifference(dragging, placed), "");
+    for (const auto* screen : {&dragging, &placed})
+        EXPECT_EQ(textMismatch(screen->data(), 200, 468, "Select 40,40-45,43 (6x4)", 15), "");
+    MapSet expected = game.original();
+    const ModelArea corridor = areaOf(expected[0], 30, 30, 35, 33);
+    empty(expected[0], 30, 30, 35, 33, 112);
+    paste(expected[0], corridor, 40, 40);
+    EXPECT_EQ(firstDifference(game.saved(), expected), "");
+}
+
 TEST(Regions, AFloatingAreaDroppedChangesNothingAndOtherKeysWaitForIt) {
     RegionGame game;
     const std::string copied =
