@@ -693,8 +693,9 @@ TEST_F(WindowTest, KeypadDigitsWithNumLockOn) {
 
 // The region keys as the window delivers them: B, a drag for the selection,
 // Ctrl+X, Ctrl+V with ']' and 'h' while the area floats and a click to place
-// it, Del on a second selection, Ctrl+Z and Ctrl+Y, and Esc; the dotted ring
-// on the window, the saved planes against the model of the same steps.
+// it; a second selection copied with Ctrl+C, emptied with Del, undone and
+// redone, left with Esc and pasted with '[' and 'v'; the dotted ring on the
+// window, the saved planes against the model of the same steps.
 TEST_F(WindowTest, RegionKeysSelectCutPasteTurnedAndDelete) {
     window.key("b");
     window.moveToCell(20, 20);
@@ -715,12 +716,18 @@ TEST_F(WindowTest, RegionKeysSelectCutPasteTurnedAndDelete) {
     window.moveTo(300, 470);
     // The ring's first pixel is white.
     EXPECT_EQ(window.colourAt(window.picture(game.path), 7 * 5 + 6, 7 * 5 + 6), 15);
+    window.key("ctrl+c");
     window.key("Delete");
     window.key("ctrl+z");
     window.key("ctrl+y");
     window.key("Escape");
     EXPECT_NE(window.colourAt(window.picture(game.path), 7 * 5 + 6, 7 * 5 + 6), 15)
         << "Esc leaves select mode and takes the ring off";
+    window.moveToCell(50, 50);
+    window.key("ctrl+v");
+    window.key("bracketleft");
+    window.key("v");
+    window.click();
     quitSaving();
 
     areaModel::Level level{originalMap, originalObjects};
@@ -731,7 +738,13 @@ TEST_F(WindowTest, RegionKeysSelectCutPasteTurnedAndDelete) {
         areaModel::transformed(areaModel::transformed(cut, AreaTransform::turnClockwise),
                                AreaTransform::mirrorLeftRight),
         40, 40);
+    const areaModel::Area copied = areaModel::areaOf(level, 5, 5, 7, 6);
     areaModel::empty(level, 5, 5, 7, 6, mapLegend[0]);
+    areaModel::paste(
+        level,
+        areaModel::transformed(areaModel::transformed(copied, AreaTransform::turnAnticlockwise),
+                               AreaTransform::mirrorTopBottom),
+        50, 50);
     const Plane savedMap = savedPlane(game.path, 1, 0), savedObjects = savedPlane(game.path, 1, 1);
     for (int x = 0; x < planeSize; ++x)
         for (int y = 0; y < planeSize; ++y) {
