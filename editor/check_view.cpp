@@ -120,7 +120,7 @@ void toggleCheckView() {
         setStatusMode(StatusMode::checks, "");
         for (int x = 0; x < planeSize; ++x)
             for (int y = 0; y < planeSize; ++y)
-                if (marked[x][y]) drawMapCell(x, y);
+                if (marked[x][y]) redrawViewCell(x, y);
         findings.clear();
     } else {
         checkViewOn = true;
@@ -160,7 +160,7 @@ bool refreshCheckView(bool cellsDrawn) {
         findAgain();
         for (int x = 0; x < planeSize; ++x)
             for (int y = 0; y < planeSize; ++y)
-                if (markedBefore[x][y] && !marked[x][y]) drawMapCell(x, y);
+                if (markedBefore[x][y] && !marked[x][y]) redrawViewCell(x, y);
         setStatusMode(StatusMode::checks, countText());
         textChanged = statusModeText(StatusMode::checks) != textBefore;
     }

@@ -17,6 +17,7 @@
 #include "editor/outline_mode.h"
 #include "editor/play_command.h"
 #include "editor/prompts.h"
+#include "editor/region_select.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
 #include "editor/statistics.h"
@@ -50,6 +51,7 @@ std::string saveFailureWords[2];
 void stepLevel(int step) {
     storeLevel(currentLevel);
     dropUndoHistory();
+    endSelectModeForLevelChange();
     currentLevel += step;
     resetFilters();
     levelStepped = true;
@@ -145,6 +147,7 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
+    {scanCode::del, deleteSelection},
 };
 
 struct NormalKey {
@@ -183,6 +186,11 @@ const NormalKey normalKeys[] = {
          refreshStatusArea();
      }},
     {"\t", [](uint8_t) { showNextFinding(); }},
+    {"Bb", [](uint8_t) { toggleSelectMode(); }},
+    {"\x1b", [](uint8_t) { leaveSelectMode(); }}, // Esc
+    {"\x03", [](uint8_t) { copySelection(); }},   // Ctrl+C
+    {"\x18", [](uint8_t) { cutSelection(); }},    // Ctrl+X
+    {"\x16", [](uint8_t) { pasteArea(); }},       // Ctrl+V
 };
 
 void dispatchKey() {
@@ -196,6 +204,8 @@ void dispatchKey() {
     for (const NormalKey& key : normalKeys)
         if (std::string_view(key.keys).find(static_cast<char>(code)) != std::string_view::npos)
             key.action(code);
+    // A command that draws cells itself (the room fill) may have drawn over it.
+    if (!quitRequested) showSelection();
 }
 
 struct ButtonZone {
@@ -215,7 +225,12 @@ bool inMapArea(int x, int y) {
 }
 
 void handleButtons() {
-    if (inMapArea(mouseX, mouseY)) {
+    if (inMapArea(mouseX, mouseY) && selectModeOn()) {
+        mouseHide();
+        handleSelectPress();
+        mouseShow();
+        drawStatistics();
+    } else if (inMapArea(mouseX, mouseY)) {
         mouseHide();
         // The whole press is one edit: a rectangle, a stroke or a replace-all.
         const EditKind rectangleKind = outlineMode ? EditKind::outline : EditKind::rectangle;

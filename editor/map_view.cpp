@@ -12,6 +12,7 @@
 #include "editor/glyphs.h"
 #include "editor/legend.h"
 #include "editor/prompts.h"
+#include "editor/region_select.h"
 #include "editor/statistics.h"
 #include "gamedata/element_tables.h"
 #include "levelstore/level_store.h"
@@ -118,6 +119,13 @@ int objectDrawings(uint16_t o) {
     }
 }
 
+// What the editor marks on a cell over its glyphs, put back by every redraw
+// of the cell.
+void drawCellMarks(int x, int y) {
+    drawCheckMark(x, y);
+    drawSelectionInCell(x, y);
+}
+
 void drawViewCell(int x, int y) {
     uint16_t m = mapPlane.cells[x][y];
     uint16_t o = objectPlane.cells[x][y];
@@ -126,7 +134,7 @@ void drawViewCell(int x, int y) {
     const GlyphCode& g = elementGlyph(objectElements, o);
     for (int n = objectDrawings(o); n > 0; --n) drawGlyph(x, y, g);
     if (o == secretDoorCode && (viewMode != viewMapCode || isHighlight(m))) drawGlyph(x, y, g);
-    drawCheckMark(x, y);
+    drawCellMarks(x, y);
 }
 
 int viewFrameColour(bool drawing) {
@@ -163,16 +171,17 @@ bool mapRedrawFinished() {
     return redrawFinished;
 }
 
-void drawMapCell(int x, int y) {
-    if (x < 0 || x >= planeSize || y < 0 || y >= planeSize) return;
-    drawViewCell(x, y);
-}
-
 void redrawCell(int x, int y) {
     if (x < 0 || x >= planeSize || y < 0 || y >= planeSize) return;
     uint16_t m = mapPlane.cells[x][y];
     if (showFloor || !isFloorCode(m)) drawGlyph(x, y, elementGlyph(mapElements, m));
     if (showObjects) drawGlyph(x, y, elementGlyph(objectElements, objectPlane.cells[x][y]));
+    drawCellMarks(x, y);
+}
+
+void redrawViewCell(int x, int y) {
+    if (x < 0 || x >= planeSize || y < 0 || y >= planeSize) return;
+    drawViewCell(x, y);
 }
 
 void resetFilters() {

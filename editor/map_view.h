@@ -40,9 +40,9 @@ void redrawMap();
 // Whether the last redrawMap reached every cell: a waiting key stops it.
 bool mapRedrawFinished();
 void redrawCell(int x, int y);
-// One cell cleared and drawn again as redrawMap draws it, in the view that is
-// on, with the marks drawn over cells.
-void drawMapCell(int x, int y);
+// Clears the cell and draws it as redrawMap does, in the view in force, with
+// the marks drawn over cells.
+void redrawViewCell(int x, int y);
 void resetFilters();
 void drawFrames(int colour);
 void showLevelName();

@@ -14,6 +14,12 @@ const OwnKey ownKeys[] = {
     {KeyGroup::playing, "F9", "play the level in the game (TILVANE_PLAY)"},
     {KeyGroup::playing, "Shift+F9", "play it from the floor cell under the pointer"},
     {KeyGroup::playing, "F8", "step the skill: baby, easy, normal, hard"},
+    {KeyGroup::regions, "B", "select mode on/off (Esc also leaves it)"},
+    {KeyGroup::regions, "drag on the map in select mode", "select an area; right button: drop it"},
+    {KeyGroup::regions, "drag inside the selection", "move the area"},
+    {KeyGroup::regions, "Ctrl+C, Ctrl+X, Del", "copy, cut or empty the selected area"},
+    {KeyGroup::regions, "Ctrl+V", "paste: the area floats until a click places it"},
+    {KeyGroup::regions, "H, V, [, ] while pasting", "mirror left-right, top-bottom; turn"},
     {KeyGroup::window, "Alt+Enter", "full screen on/off"},
     {KeyGroup::window, "closing the window", "quit, with the save question"},
 };

@@ -29,7 +29,8 @@ constexpr int minRun = 4;
 constexpr uint16_t runBit = 0x8000;
 
 const char* const editKindNames[] = {"rectangle", "stroke",   "replace all", "room fill",
-                                     "clear",     "transfer", "exchange",    "outline"};
+                                     "clear",     "transfer", "exchange",    "outline",
+                                     "cut",       "delete",   "paste",       "move"};
 
 struct HistoryEntry {
     EditKind kind;

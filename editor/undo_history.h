@@ -18,14 +18,18 @@ enum class EditKind : uint8_t {
     clear,
     transfer,
     exchange,
-    outline
+    outline,
+    cutArea,
+    deleteArea,
+    pasteArea,
+    moveArea
 };
 
 // Edits kept; an edit beyond them drops the oldest.
 constexpr int undoHistoryDepth = 200;
 
 // "rectangle", "stroke", "replace all", "room fill", "clear", "transfer",
-// "exchange", "outline".
+// "exchange", "outline", "cut", "delete", "paste", "move".
 const char* editKindName(EditKind kind);
 
 // Starts an edit: remembers the working planes as they are now. An edit

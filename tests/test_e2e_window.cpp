@@ -29,6 +29,7 @@
 #include "gamedata/plane_codecs.h"
 #include "platform/display.h"
 #include "platform/process.h"
+#include "support/area_model.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
 #include "support/screen_text.h"
@@ -738,6 +739,69 @@ TEST_F(WindowTest, KeypadDigitsWithNumLockOn) {
     quitSaving();
     EXPECT_EQ(savedName(game.path, 1), std::string("1234567890.").append(5, '\0'));
     EXPECT_EQ(savedName(game.path, 2), secondName);
+}
+
+// The region keys as the window delivers them: B, a drag for the selection,
+// Ctrl+X, Ctrl+V with ']' and 'h' while the area floats and a click to place
+// it; a second selection copied with Ctrl+C, emptied with Del, undone and
+// redone, left with Esc and pasted with '[' and 'v'; the dotted ring on the
+// window, the saved planes against the model of the same steps.
+TEST_F(WindowTest, RegionKeysSelectCutPasteTurnedAndDelete) {
+    window.key("b");
+    window.moveToCell(20, 20);
+    window.press();
+    window.moveToCell(25, 24);
+    window.release();
+    window.key("ctrl+x");
+    window.moveToCell(40, 40);
+    window.key("ctrl+v");
+    window.key("bracketright");
+    window.key("h");
+    window.click();
+    window.key("b");
+    window.moveToCell(5, 5);
+    window.press();
+    window.moveToCell(7, 6);
+    window.release();
+    window.moveTo(300, 470);
+    // The ring's first pixel is white.
+    EXPECT_EQ(window.colourAt(window.picture(game.path), 7 * 5 + 6, 7 * 5 + 6), 15);
+    window.key("ctrl+c");
+    window.key("Delete");
+    window.key("ctrl+z");
+    window.key("ctrl+y");
+    window.key("Escape");
+    EXPECT_NE(window.colourAt(window.picture(game.path), 7 * 5 + 6, 7 * 5 + 6), 15)
+        << "Esc leaves select mode and takes the ring off";
+    window.moveToCell(50, 50);
+    window.key("ctrl+v");
+    window.key("bracketleft");
+    window.key("v");
+    window.click();
+    quitSaving();
+
+    areaModel::Level level{originalMap, originalObjects};
+    const areaModel::Area cut = areaModel::areaOf(level, 20, 20, 25, 24);
+    areaModel::empty(level, 20, 20, 25, 24, mapLegend[0]);
+    areaModel::paste(
+        level,
+        areaModel::transformed(areaModel::transformed(cut, AreaTransform::turnClockwise),
+                               AreaTransform::mirrorLeftRight),
+        40, 40);
+    const areaModel::Area copied = areaModel::areaOf(level, 5, 5, 7, 6);
+    areaModel::empty(level, 5, 5, 7, 6, mapLegend[0]);
+    areaModel::paste(
+        level,
+        areaModel::transformed(areaModel::transformed(copied, AreaTransform::turnAnticlockwise),
+                               AreaTransform::mirrorTopBottom),
+        50, 50);
+    const Plane savedMap = savedPlane(game.path, 1, 0), savedObjects = savedPlane(game.path, 1, 1);
+    for (int x = 0; x < planeSize; ++x)
+        for (int y = 0; y < planeSize; ++y) {
+            ASSERT_EQ(savedMap.cells[x][y], level.map.cells[x][y]) << "map cell " << x << "," << y;
+            ASSERT_EQ(savedObjects.cells[x][y], level.objects.cells[x][y])
+                << "object cell " << x << "," << y;
+        }
 }
 
 } // namespace
