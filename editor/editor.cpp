@@ -44,7 +44,6 @@ std::string saveFailureWords[2];
 
 void stepLevel(int step) {
     storeLevel(currentLevel);
-    dropUndoHistory();
     currentLevel += step;
     resetFilters();
     levelStepped = true;
@@ -260,6 +259,9 @@ std::string lostSwapFileText(int level, int line) {
 void enterLevel() {
     mouseHide();
     const bool whole = loadLevel(currentLevel);
+    // A level read again from the map file is no longer what its edits made.
+    if (!whole) dropLevelHistory(currentLevel);
+    visitLevelHistory(currentLevel);
     clearMapArea();
     setFillStyle(1, 0);
     fillBar(0, 458, 460, 480);
@@ -273,6 +275,7 @@ void enterLevel() {
 }
 
 void reportLostSwapFileOnConsole(int level) {
+    dropLevelHistory(level);
     endHalfWrittenLine();
     writeLine(lostSwapFileText(level, 0) + " " + lostSwapFileText(level, 1));
 }
