@@ -395,6 +395,27 @@ TEST_F(UndoHistoryTest, PastTheMemoryLimitTheLevelLeastRecentlyVisitedLosesItsOl
     }
 }
 
+// 200 edits of noise on each of 21 levels would take 68.8 MB: the histories
+// stay under 64 MB, the level being edited keeps its 200, and the levels
+// visited first are the ones that lose edits.
+TEST_F(UndoHistoryTest, TheHistoriesOfEveryLevelStayUnder64MB) {
+    Level parked[22];
+    for (Level& level : parked) level = loaded;
+    for (int level = 1; level <= 21; ++level) {
+        if (level != 1) goToLevel(parked, level - 1, level);
+        visitLevelHistory(level);
+        for (int n = 0; n < undoHistoryDepth; ++n) {
+            ASSERT_TRUE(edit(EditKind::stroke, noise(n % 2 ? level : -level)));
+            ASSERT_LT(undoHistoryBytes(), size_t{64} << 20);
+        }
+    }
+    EXPECT_EQ(undoableEdits(), undoHistoryDepth);
+    goToLevel(parked, 21, 2);
+    EXPECT_EQ(undoableEdits(), undoHistoryDepth);
+    goToLevel(parked, 2, 1);
+    EXPECT_LT(undoableEdits(), undoHistoryDepth);
+}
+
 TEST_F(UndoHistoryTest, ALevelWithEveryEditUndoneLosesItsLastRedoFirst) {
     Level parked[3] = {{}, loaded, loaded};
     currentLevel = 1;
