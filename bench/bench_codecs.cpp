@@ -261,9 +261,9 @@ BENCHMARK(BM_ExpandPlaneOverAndOver)
 
 void BM_CompressPlane(benchmark::State& state) {
     const Sample& sample = samples[static_cast<size_t>(state.range(0))];
-    const auto compressWith = [&](PlaneBlock (*compress)(const Plane&)) {
+    const auto compressWith = [&](PlaneBlock (*compress)(const Plane&, uint16_t)) {
         return [&sample, compress](size_t i) {
-            PlaneBlock block = compress(sample.planes[i]);
+            PlaneBlock block = compress(sample.planes[i], gameRunTag);
             benchmark::DoNotOptimize(block.data);
             releaseBlock(block.data);
         };

@@ -1,18 +1,24 @@
 // Benchmarks of the undo history: 200 clears of a game-like level (rooms and
 // corridors, doors, guards and decoration), alternating two floor codes, each
 // an edit as the C key makes it; its memory is reported and must stay under
-// 4 MB. Beside it, the worst case (200 edits of noise, stored as they are)
-// and the time an undo and a redo of a clear take.
+// 4 MB. The same 200 clears on each of the 21 levels of the sample map set,
+// every level keeping its history, and the memory of all of them. Beside
+// them, the worst case (200 edits of noise, stored as they are) and the time
+// an undo and a redo of a clear take.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <unistd.h>
 
 #include "editor/map_view.h"
 #include "editor/room_fill.h"
 #include "editor/statistics.h"
 #include "editor/undo_history.h"
 #include "gamedata/element_tables.h"
+#include "gamedata/map_set.h"
+#include "gamedata/map_set_loader.h"
+#include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
 #include "platform/script.h"
 
@@ -107,6 +113,55 @@ void BM_HistoryOf200Clears(benchmark::State& state) {
     dropUndoHistory();
 }
 BENCHMARK(BM_HistoryOf200Clears)->Unit(benchmark::kMillisecond);
+
+// The sample map set, read into memory from the build's sample folder.
+bool loadSampleMapSet() {
+    if (chdir(TILVANE_SAMPLE_DIR) != 0) return false;
+    gameHeadFileName = "maphead.sod";
+    gameMapFileName = "gamemaps.sod";
+    levelCount = 21;
+    if (loadMapSetIntoMemory() != MapSetLoad::loaded) return false;
+    for (int level = 1; level <= levelCount; ++level)
+        if (!levelFullyRead(level)) return false;
+    return true;
+}
+
+void BM_HistoriesOf200ClearsOnEveryLevel(benchmark::State& state) {
+    setUpEditor();
+    if (!loadSampleMapSet()) {
+        state.SkipWithError("the sample map set cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropUndoHistory();
+        state.ResumeTiming();
+        for (int level = 1; level <= levelCount; ++level) {
+            currentLevel = level;
+            visitLevelHistory(level);
+            expandPlane(levels[level].planes[0], mapPlane);
+            expandPlane(levels[level].planes[1], objectPlane);
+            for (int n = 0; n < clears; ++n) {
+                beginEdit(EditKind::clear);
+                clearLevel(n % 2 ? secondClearValue : firstClearValue);
+                endEdit();
+            }
+        }
+    }
+    int kept = 0;
+    for (int level = 1; level <= levelCount; ++level) {
+        currentLevel = level;
+        kept += undoableEdits();
+    }
+    const size_t bytes = undoHistoryBytes();
+    state.counters["history_bytes"] = static_cast<double>(bytes);
+    state.counters["edits_kept"] = kept;
+    if (kept != clears * levelCount)
+        state.SkipWithError("the histories did not keep 200 clears a level");
+    dropUndoHistory();
+    releaseMapSetInMemory();
+}
+BENCHMARK(BM_HistoriesOf200ClearsOnEveryLevel)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryOf200EditsOfNoise(benchmark::State& state) {
     Random random{3};

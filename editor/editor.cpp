@@ -50,7 +50,6 @@ std::string saveFailureWords[2];
 
 void stepLevel(int step) {
     storeLevel(currentLevel);
-    dropUndoHistory();
     endSelectModeForLevelChange();
     currentLevel += step;
     resetFilters();
@@ -323,6 +322,9 @@ void enterLevel() {
     mouseHide();
     const bool whole = loadLevel(currentLevel);
     endCheckView();
+    // A level read again from the map file is no longer what its edits made.
+    if (!whole) dropLevelHistory(currentLevel);
+    visitLevelHistory(currentLevel);
     clearMapArea();
     setFillStyle(1, 0);
     fillBar(0, 458, 460, 480);
@@ -336,6 +338,7 @@ void enterLevel() {
 }
 
 void reportLostSwapFileOnConsole(int level) {
+    dropLevelHistory(level);
     endHalfWrittenLine();
     writeLine(lostSwapFileText(level, 0) + " " + lostSwapFileText(level, 1));
 }

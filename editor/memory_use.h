@@ -11,7 +11,7 @@
 constexpr uint32_t heapBudget = 16u * 1024 * 1024;
 
 // Every byte the editor holds: the level store's blocks in memory and its
-// fixed planes, and the undo history's stored edits.
+// fixed planes, and the stored edits of every level's undo history.
 uint32_t editorBytesHeld();
 // The report's figure: the budget less what is held, never below 0.
 uint32_t heapBytesFree();

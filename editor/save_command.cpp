@@ -15,6 +15,7 @@
 #include "editor/editor.h"
 #include "editor/map_view.h"
 #include "editor/status_line.h"
+#include "editor/undo_history.h"
 #include "editor/unsaved_mark.h"
 #include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
@@ -31,6 +32,9 @@ Plane mapBeforeSave, objectsBeforeSave;
 
 void noteLostSwapFile(int level) {
     lostDuringSave[level] = true;
+    // The level is now its last saved state, which its edits did not start
+    // from; the level being edited gets its working planes back.
+    if (level != currentLevel) dropLevelHistory(level);
 }
 
 const LevelRecord* takeLevelQuietly(int level, int& dosCode) {

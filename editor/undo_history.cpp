@@ -1,4 +1,4 @@
-// The undo history. An edit is kept as the cell-by-cell exclusive or of the
+// The undo histories. An edit is kept as the cell-by-cell exclusive or of the
 // working planes before and after it: applying it once more turns either
 // state into the other, so undo and redo are the same operation. The
 // difference of both planes (the map plane's 4096 cells, then the object
@@ -11,7 +11,9 @@
 // Runs of 4 or more equal words become runs; shorter ones stay inside the
 // literal words. When the tokens would not be shorter than the difference
 // itself, the 8192 words are stored as they are, so no edit ever takes more
-// than 16 KB and the whole history stays below 3.3 MB.
+// than 16 KB and one level's history stays below 3.3 MB. Each level has a
+// ring of its own; a running sum of the bytes held tells when the memory
+// limit is passed, and the levels' visit numbers which edits go then.
 
 #include "editor/undo_history.h"
 
@@ -37,22 +39,45 @@ struct HistoryEntry {
     bool raw;           // the words are the difference itself, not tokens
     uint32_t wordCount; // 16-bit words in the block
     uint8_t* block;
+    // An exchange: the clipboard's content before and after it.
+    uint32_t clipBefore, clipAfter;
 };
 
-// A ring of entries: `historyCount` of them from `historyFirst` on, the
-// oldest first; the first `historyDone` are done, the others undone.
-HistoryEntry history[undoHistoryDepth];
-int historyFirst = 0, historyCount = 0, historyDone = 0;
+// A ring of entries: `count` of them from `first` on, the oldest first; the
+// first `done` are done, the others undone.
+struct LevelHistory {
+    HistoryEntry entries[undoHistoryDepth];
+    int first, count, done;
+    uint64_t visit; // when the level was last visited; 0: never
+};
+
+LevelHistory histories[maxLevels + 1];
+size_t bytesHeld = 0;
+size_t memoryLimit = undoMemoryLimit;
+uint64_t lastVisit = 0;
 
 bool editOpen = false;
 EditKind openKind = EditKind::rectangle;
+uint32_t clipboardAtBegin = 0;
 Plane mapBefore, objectsBefore;
 
 uint16_t difference[cellCount];
 uint16_t tokens[cellCount];
 
-HistoryEntry& entryAt(int n) {
-    return history[(historyFirst + n) % undoHistoryDepth];
+int levelIndex(int level) {
+    return level >= 0 && level <= maxLevels ? level : 0;
+}
+
+LevelHistory& historyOf(int level) {
+    return histories[levelIndex(level)];
+}
+
+LevelHistory& currentHistory() {
+    return historyOf(currentLevel);
+}
+
+HistoryEntry& entryAt(LevelHistory& h, int n) {
+    return h.entries[(h.first + n) % undoHistoryDepth];
 }
 
 uint16_t& workingCell(int i) {
@@ -115,7 +140,12 @@ int encodeTokens() {
     return count < cellCount ? count : cellCount;
 }
 
+size_t entryBytes(const HistoryEntry& entry) {
+    return sizeof(uint16_t) * entry.wordCount;
+}
+
 void releaseEntry(HistoryEntry& entry) {
+    bytesHeld -= entryBytes(entry);
     releaseBlock(entry.block);
     entry.wordCount = 0;
 }
@@ -123,11 +153,51 @@ void releaseEntry(HistoryEntry& entry) {
 HistoryEntry storedDifference(EditKind kind) {
     int count = encodeTokens();
     bool raw = count == cellCount;
-    HistoryEntry entry{kind, raw, static_cast<uint32_t>(count), nullptr};
-    size_t bytes = sizeof(uint16_t) * entry.wordCount;
+    HistoryEntry entry{
+        kind, raw, static_cast<uint32_t>(count), nullptr, clipboardAtBegin, clipboardContent()};
+    size_t bytes = entryBytes(entry);
     entry.block = allocateBlock(bytes);
     std::memcpy(entry.block, raw ? difference : tokens, bytes);
+    bytesHeld += bytes;
     return entry;
+}
+
+void dropOldestOf(LevelHistory& h) {
+    if (h.done == 0) {
+        // Only edits undone: the last to be redone goes, so that the others
+        // can still be redone in their order.
+        releaseEntry(entryAt(h, --h.count));
+        return;
+    }
+    releaseEntry(entryAt(h, 0));
+    h.first = (h.first + 1) % undoHistoryDepth;
+    --h.count;
+    --h.done;
+}
+
+// The history that gives up an edit to the memory limit: of the levels not
+// being edited, the one least recently visited; then the level being edited,
+// down to its newest edit. Null when none can.
+LevelHistory* historyToShorten() {
+    LevelHistory* chosen = nullptr;
+    LevelHistory& current = currentHistory();
+    for (LevelHistory& h : histories)
+        if (&h != &current && h.count > 0 && (!chosen || h.visit < chosen->visit)) chosen = &h;
+    if (!chosen && current.count > 1) chosen = &current;
+    return chosen;
+}
+
+void keepWithinLimit() {
+    while (bytesHeld >= memoryLimit)
+        if (LevelHistory* h = historyToShorten())
+            dropOldestOf(*h);
+        else
+            return;
+}
+
+void dropHistory(LevelHistory& h) {
+    for (int n = 0; n < h.count; ++n) releaseEntry(entryAt(h, n));
+    h.first = h.count = h.done = 0;
 }
 
 void applyDifference(const HistoryEntry& entry) {
@@ -152,11 +222,13 @@ void applyDifference(const HistoryEntry& entry) {
 }
 
 // Undo and redo alike: an exchange gives the clipboard what the working
-// planes hold before they change back.
-void applyEntry(const HistoryEntry& entry) {
+// planes hold before they change back, while it still holds what the
+// exchange's other side left there.
+void applyEntry(const HistoryEntry& entry, bool undo) {
     if (entry.kind == EditKind::exchange) {
-        clipMapPlane = mapPlane;
-        clipObjectPlane = objectPlane;
+        const uint32_t expected = undo ? entry.clipAfter : entry.clipBefore;
+        if (clipboardContent() == expected)
+            restoreClipboard(mapPlane, objectPlane, undo ? entry.clipBefore : entry.clipAfter);
     }
     applyDifference(entry);
 }
@@ -170,6 +242,7 @@ const char* editKindName(EditKind kind) {
 void beginEdit(EditKind kind) {
     mapBefore = mapPlane;
     objectsBefore = objectPlane;
+    clipboardAtBegin = clipboardContent();
     openKind = kind;
     editOpen = true;
 }
@@ -182,49 +255,64 @@ bool endEdit() {
     if (!editOpen) return false;
     editOpen = false;
     if (!takeDifference()) return false;
-    while (historyCount > historyDone) releaseEntry(entryAt(--historyCount));
-    if (historyCount == undoHistoryDepth) {
-        releaseEntry(entryAt(0));
-        historyFirst = (historyFirst + 1) % undoHistoryDepth;
-        --historyCount;
+    LevelHistory& h = currentHistory();
+    while (h.count > h.done) releaseEntry(entryAt(h, --h.count));
+    if (h.count == undoHistoryDepth) {
+        releaseEntry(entryAt(h, 0));
+        h.first = (h.first + 1) % undoHistoryDepth;
+        --h.count;
     }
-    entryAt(historyCount++) = storedDifference(openKind);
-    historyDone = historyCount;
+    entryAt(h, h.count++) = storedDifference(openKind);
+    h.done = h.count;
+    keepWithinLimit();
     return true;
 }
 
 bool undoEdit(EditKind& kind) {
-    if (historyDone == 0) return false;
-    const HistoryEntry& entry = entryAt(--historyDone);
-    applyEntry(entry);
+    LevelHistory& h = currentHistory();
+    if (h.done == 0) return false;
+    const HistoryEntry& entry = entryAt(h, --h.done);
+    applyEntry(entry, true);
     kind = entry.kind;
     return true;
 }
 
 bool redoEdit(EditKind& kind) {
-    if (historyDone == historyCount) return false;
-    const HistoryEntry& entry = entryAt(historyDone++);
-    applyEntry(entry);
+    LevelHistory& h = currentHistory();
+    if (h.done == h.count) return false;
+    const HistoryEntry& entry = entryAt(h, h.done++);
+    applyEntry(entry, false);
     kind = entry.kind;
     return true;
 }
 
+void visitLevelHistory(int level) {
+    historyOf(level).visit = ++lastVisit;
+}
+
+void dropLevelHistory(int level) {
+    dropHistory(historyOf(level));
+}
+
 void dropUndoHistory() {
-    for (int n = 0; n < historyCount; ++n) releaseEntry(entryAt(n));
-    historyFirst = historyCount = historyDone = 0;
+    for (LevelHistory& h : histories) dropHistory(h);
     editOpen = false;
 }
 
+void setUndoMemoryLimit(size_t bytes) {
+    memoryLimit = bytes;
+    keepWithinLimit();
+}
+
 int undoableEdits() {
-    return historyDone;
+    return currentHistory().done;
 }
 
 int redoableEdits() {
-    return historyCount - historyDone;
+    const LevelHistory& h = currentHistory();
+    return h.count - h.done;
 }
 
 size_t undoHistoryBytes() {
-    size_t bytes = 0;
-    for (int n = 0; n < historyCount; ++n) bytes += sizeof(uint16_t) * entryAt(n).wordCount;
-    return bytes;
+    return bytesHeld;
 }

@@ -1,8 +1,10 @@
-// The undo history of the loaded level: for each of the last edits, what it
-// changed in the two working planes, kept as the difference between the
-// planes before and after it and compressed as runs where that pays. Undo
-// and redo walk the history back and forth; a new edit drops what could be
-// redone; the history is dropped when the level is left.
+// The undo histories, one for every level, kept for the whole run: for each
+// of a level's last edits, what it changed in the two working planes, kept as
+// the difference between the planes before and after it and compressed as
+// runs where that pays. Undo and redo walk the history of the level being
+// edited (`currentLevel`) back and forth; a new edit drops what could be
+// redone. All the histories together stay below a memory limit: past it, the
+// oldest edits of the level least recently visited go first.
 
 #pragma once
 
@@ -25,8 +27,10 @@ enum class EditKind : uint8_t {
     moveArea
 };
 
-// Edits kept; an edit beyond them drops the oldest.
+// Edits kept for each level; an edit beyond them drops the level's oldest.
 constexpr int undoHistoryDepth = 200;
+// What all the histories together keep below, unless told otherwise.
+constexpr size_t undoMemoryLimit = size_t{64} << 20;
 
 // "rectangle", "stroke", "replace all", "room fill", "clear", "transfer",
 // "exchange", "outline", "cut", "delete", "paste", "move".
@@ -44,16 +48,30 @@ void renameEdit(EditKind kind);
 bool endEdit();
 
 // Undoes the newest edit not yet undone, or redoes the oldest one undone:
-// both working planes become what they were before, or after, it, and for an
-// exchange the clipboard too. False (and nothing changes) when there is none;
-// else `kind` names it.
+// both working planes become what they were before, or after, it. For an
+// exchange the clipboard gets back what it held before, or after, it too,
+// but only while it holds what the exchange (or its last undo or redo) left
+// there; once M, E or a floor file gave it something else, it stays as it
+// is. False (and nothing changes) when there is none; else `kind` names it.
 bool undoEdit(EditKind& kind);
 bool redoEdit(EditKind& kind);
 
-// Forgets every edit, and the open one.
+// The level is being edited now: its history is the last to lose edits to
+// the memory limit.
+void visitLevelHistory(int level);
+// Forgets the level's edits: its planes no longer follow from them (the
+// level came back from somewhere else, such as the game's map file or a
+// recovered copy).
+void dropLevelHistory(int level);
+// Forgets every edit of every level, and the open one.
 void dropUndoHistory();
+// What all the histories keep below from now on (undoMemoryLimit at the
+// start); edits go at once while they are over it, though never the level
+// being edited's last one.
+void setUndoMemoryLimit(size_t bytes);
 
+// Of the level being edited.
 int undoableEdits();
 int redoableEdits();
-// Heap memory the history holds, in bytes.
+// Heap memory all the histories hold, in bytes.
 size_t undoHistoryBytes();

@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t nearTag = 0xA7;
 constexpr uint8_t farTag = 0xA8;
-constexpr uint16_t runTag = 0xABCD;
 constexpr uint32_t cellCount = planeSize * planeSize;
 
 uint16_t wordAt(const uint8_t* bytes, uint32_t at) {
@@ -76,7 +75,7 @@ BlockCheck walkCodes(const PlaneBlock& block, std::vector<uint16_t>& words) {
 }
 
 // The runs of the expanded words, cell 0 to cell 4095.
-BlockCheck walkRuns(BlockCheck check, const std::vector<uint16_t>& words) {
+BlockCheck walkRuns(BlockCheck check, const std::vector<uint16_t>& words, uint16_t runTag) {
     const uint32_t count = static_cast<uint32_t>(words.size());
     if (count == 0) return fault(check, BlockFault::cellsMissing, 0, 0);
     check.planeLengthWord = words[0];
@@ -105,11 +104,11 @@ std::string cell(uint32_t s) {
 
 } // namespace
 
-BlockCheck checkBlock(const PlaneBlock& block) {
+BlockCheck checkBlock(const PlaneBlock& block, uint16_t runTag) {
     std::vector<uint16_t> words;
     BlockCheck check = walkCodes(block, words);
     if (check.fault != BlockFault::none) return check;
-    return walkRuns(check, words);
+    return walkRuns(check, words, runTag);
 }
 
 std::string describeBlockFault(const BlockCheck& c) {

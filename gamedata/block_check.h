@@ -41,7 +41,8 @@ struct BlockCheck {
     uint32_t wordsAfterPlane = 0; // expanded words left after cell 4095 (ignored)
 };
 
-BlockCheck checkBlock(const PlaneBlock& block);
+// The runs are those marked by `runTag`.
+BlockCheck checkBlock(const PlaneBlock& block, uint16_t runTag = 0xABCD);
 // What is wrong, in a few words with the numbers ("the far copy at byte 120
 // starts at word 300, but only 57 words are made"); empty for no fault.
 std::string describeBlockFault(const BlockCheck& check);

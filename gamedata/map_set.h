@@ -1,7 +1,7 @@
 // The game's map set: finding it at startup, the names of its two files, and
 // reading it into the swap space and writing it back.
 //
-// Head file: the RLEW tag (2 bytes), then the 32-bit offset of every level's
+// Head file: the RLEW run tag (2 bytes), then the 32-bit offset of every level's
 // header in the map file. Map file: "TED5v1.0", then the levels: each a
 // header (three plane starts, three plane lengths, width, height, a 16-byte
 // name, "!ID!") and three compressed plane blocks, wherever the offsets say.
@@ -16,13 +16,18 @@
 extern const char* const programVersion; // "1.1"
 extern std::string gameMapFileName;      // "GAMEMAPS.SOD"
 extern std::string gameHeadFileName;     // "maphead.sod"
+// The run tag of the set's blocks, as its head file gives it (gameRunTag, the
+// game's own, until a set is read): the game expands every block with it, so
+// the level store's codecs take it both ways and the writer writes it back.
+extern uint16_t mapSetRunTag;
 
 // Banner, the game folder's lock, the recovery of an interrupted save, map
 // set discovery, variant check, element tables, swap drive. Returns with
 // everything set up, or ends the program.
 void startUp();
 
-// Every level of the set into its swap file; `progress` is called with each
+// The head file's run tag into mapSetRunTag, then every level of the set
+// into its swap file; `progress` is called with each
 // level's number before it is read (the editor draws its progress text there).
 void readMapSet(void (*progress)(int level));
 

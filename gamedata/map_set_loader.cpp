@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gamedata/map_set.h"
+#include "gamedata/plane_codecs.h"
 #include "platform/files.h"
 #include "platform/plain_files.h"
 #include "platform/process.h"
@@ -69,6 +70,7 @@ MapSetLoad loadMapSetIntoMemory() {
     uint8_t tag[headTagBytes];
     if (readWithin(head, mapSetFiles.headBytes, 0, tag, sizeof tag))
         mapSetFiles.headTag = littleEndian16(tag);
+    mapSetRunTag = mapSetFiles.headBytes >= sizeof tag ? mapSetFiles.headTag : gameRunTag;
     readWithin(map, mapSetFiles.mapBytes, 0, mapSetFiles.signature, sizeof mapSetFiles.signature);
 
     for (int level = 1; level <= levelCount; ++level) readLevelInMemory(head, map, level);

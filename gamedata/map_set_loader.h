@@ -34,7 +34,9 @@ extern MapSetFiles mapSetFiles;
 enum class MapSetLoad { loaded, headNotOpened, mapNotOpened };
 
 // Levels 1..`levelCount` of the files named by `gameHeadFileName` and
-// `gameMapFileName` into `levels` and `levelPlacements`.
+// `gameMapFileName` into `levels` and `levelPlacements`, and the head file's
+// run tag into mapSetRunTag (gameRunTag when the file is too short to hold
+// one).
 MapSetLoad loadMapSetIntoMemory();
 // The header and all three blocks of the level are in memory.
 bool levelFullyRead(int level);

@@ -8,11 +8,14 @@
 
 #include "gamedata/map_set.h"
 #include "gamedata/map_set_format.h"
+#include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/process.h"
+
+uint16_t mapSetRunTag = gameRunTag;
 
 namespace {
 
@@ -58,6 +61,9 @@ int readLevel(FileHandle head, FileHandle map, int level, LevelRecord& record, b
 void readMapSet(void (*progress)(int level)) {
     FileHandle head = openGameFile(gameHeadFileName);
     FileHandle map = openGameFile(gameMapFileName);
+    uint8_t tag[headTagBytes];
+    if (!tryReadAt(head, 0, tag, sizeof tag)) runtimeError(lastFileError());
+    mapSetRunTag = littleEndian16(tag);
     for (int level = 1; level <= levelCount; ++level) {
         if (progress) progress(level);
         if (int code = readLevel(head, map, level, levels[level], true); code != 0)

@@ -1,6 +1,6 @@
 // Map set writer: both game files rebuilt from the levels a source gives,
 // front to back with no seek: per level its three blocks, then its header and
-// "!ID!"; the head file gets the 0xABCD tag and every header's position.
+// "!ID!"; the head file gets the set's run tag and every header's position.
 //
 // The new files go under pending names, are synced and checked into the
 // commit record, and only then renamed over the old ones (save_commit.h), so
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int nameBytes = 16;
 constexpr int levelHeaderBytes = 38;
-constexpr uint16_t runTag = 0xABCD;
 constexpr int writeFaultCode = 29;
 
 // One level as it goes to the map file: three blocks, header and marker.
@@ -107,7 +106,7 @@ SaveOutcome writePendingFiles(const MapSetSource& source, NewFile& head, NewFile
             return failure(SaveStep::createFile, file->file.pendingPath, lastFileError());
         file->created = true;
     }
-    put16(headBytes, runTag);
+    put16(headBytes, mapSetRunTag);
     if (!writeTo(map, "TED5v1.0", 8))
         return failure(SaveStep::writeFile, map.file.pendingPath, lastFileError());
 

@@ -11,8 +11,8 @@
 struct PlaneCodecBuild {
     const char* name;
     PlaneBlock (*carmackExpand)(const PlaneBlock& block);
-    void (*expandPlane)(const PlaneBlock& block, Plane& plane);
-    PlaneBlock (*compressPlane)(const Plane& plane);
+    void (*expandPlane)(const PlaneBlock& block, Plane& plane, uint16_t runTag);
+    PlaneBlock (*compressPlane)(const Plane& plane, uint16_t runTag);
 };
 
 const PlaneCodecBuild& narrowPlaneCodecs();

@@ -26,10 +26,10 @@ PlaneBlock carmackExpand(const PlaneBlock& block) {
     return hostPlaneCodecs().carmackExpand(block);
 }
 
-void expandPlane(const PlaneBlock& block, Plane& plane) {
-    hostPlaneCodecs().expandPlane(block, plane);
+void expandPlane(const PlaneBlock& block, Plane& plane, uint16_t runTag) {
+    hostPlaneCodecs().expandPlane(block, plane, runTag);
 }
 
-PlaneBlock compressPlane(const Plane& plane) {
-    return hostPlaneCodecs().compressPlane(plane);
+PlaneBlock compressPlane(const Plane& plane, uint16_t runTag) {
+    return hostPlaneCodecs().compressPlane(plane, runTag);
 }

@@ -24,6 +24,12 @@ bool clipboardFull = false;
 
 namespace {
 
+uint32_t contentNumber = 0, lastContentNumber = 0;
+
+void newClipboardContent() {
+    contentNumber = ++lastContentNumber;
+}
+
 constexpr size_t planeBytes = floorPlaneBytes;
 static_assert(sizeof(Plane) == floorPlaneBytes);
 
@@ -53,6 +59,7 @@ bool readFloorPlanes(const std::string& name) {
     floorBytesToPlane(mapBytes, clipMapPlane);
     floorBytesToPlane(objectBytes, clipObjectPlane);
     clipboardFull = true;
+    newClipboardContent();
     return true;
 }
 
@@ -89,6 +96,7 @@ void floorBytesToPlane(const uint8_t bytes[floorPlaneBytes], Plane& plane) {
 void memorizeLevel() {
     clipObjectPlane = objectPlane;
     clipMapPlane = mapPlane;
+    newClipboardContent();
 }
 
 void transferLevel() {
@@ -102,6 +110,17 @@ void exchangeLevel() {
             std::swap(objectPlane.cells[x][y], clipObjectPlane.cells[x][y]);
             std::swap(mapPlane.cells[x][y], clipMapPlane.cells[x][y]);
         }
+    newClipboardContent();
+}
+
+uint32_t clipboardContent() {
+    return contentNumber;
+}
+
+void restoreClipboard(const Plane& map, const Plane& objects, uint32_t content) {
+    clipMapPlane = map;
+    clipObjectPlane = objects;
+    contentNumber = content;
 }
 
 void showFloorReadError() {

@@ -23,6 +23,12 @@ void floorBytesToPlane(const uint8_t bytes[floorPlaneBytes], Plane& plane);
 void memorizeLevel();
 void transferLevel();
 void exchangeLevel();
+
+// What the clipboard holds, as a number: M, E and a floor file read give it
+// a new one; an undo or redo of an exchange that puts earlier planes back
+// puts their number back with them (restoreClipboard).
+uint32_t clipboardContent();
+void restoreClipboard(const Plane& map, const Plane& objects, uint32_t content);
 void showFloorReadError();
 
 // The floor file `name` into the clipboard planes, which change (and

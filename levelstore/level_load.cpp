@@ -1,6 +1,7 @@
 // Level load and store: the level being edited comes out of its swap file
 // into the two working planes, and goes back compressed when the user leaves
-// it. The third plane's block is never expanded; it rides along unchanged.
+// it, both ways with the run tag the set's head file gives. The third
+// plane's block is never expanded; it rides along unchanged.
 
 #include <string>
 
@@ -22,8 +23,8 @@ bool loadLevel(int level) {
             runtimeError(code);
         }
     }
-    expandPlane(levels[level].planes[0], mapPlane);
-    expandPlane(levels[level].planes[1], objectPlane);
+    expandPlane(levels[level].planes[0], mapPlane, mapSetRunTag);
+    expandPlane(levels[level].planes[1], objectPlane, mapSetRunTag);
     return whole;
 }
 
@@ -31,7 +32,7 @@ void storeLevel(int level) {
     LevelRecord& record = levels[level];
     releaseBlock(record.planes[0].data);
     releaseBlock(record.planes[1].data);
-    record.planes[0] = compressPlane(mapPlane);
-    record.planes[1] = compressPlane(objectPlane);
+    record.planes[0] = compressPlane(mapPlane, mapSetRunTag);
+    record.planes[1] = compressPlane(objectPlane, mapSetRunTag);
     writeSwapFile(level);
 }

@@ -144,7 +144,7 @@ TEST(EditorLoop, F10OnlyInDebugMode) {
 // The heap reports of the debug mode: the same figure for every level read
 // (each level's blocks leave memory once parked), and at F10 a figure lower
 // by the blocks of the loaded level, and lower again by an edit in the undo
-// history.
+// history, whichever level it was made on.
 TEST(EditorLoop, HeapReportsFollowWhatTheEditorHolds) {
     GameFolder game;
     const uint32_t reading = heapBudget - 4 * sizeof(Plane);
@@ -174,6 +174,19 @@ TEST(EditorLoop, HeapReportsFollowWhatTheEditorHolds) {
                            "Heap: " + std::to_string(reading - levelOneBlocks) + " ", 15),
               "");
     EXPECT_EQ(textMismatch(edited.screen.data(), 6, 6, "Heap: 16", 15), "");
+
+    // On level 2, level 1's history still counts.
+    uint32_t levelTwoBlocks = 0;
+    for (const std::string& block : game.spec.levels[1].blocks)
+        levelTwoBlocks += static_cast<uint32_t>(block.size());
+    const std::string onLevelTwo = "Heap: " + std::to_string(reading - levelTwoBlocks) + " ";
+    RunResult plain =
+        runTilvane(game.folder.path, "key c\nkey Space\nkey Up\nkey F10\n", {"", "", "debug"});
+    EXPECT_EQ(textMismatch(plain.screen.data(), 6, 6, onLevelTwo, 15), "");
+    RunResult editedBefore = runTilvane(
+        game.folder.path, "key c\nkey Space\nkey c\nkey Up\nkey F10\n", {"", "", "debug"});
+    EXPECT_NE(textMismatch(editedBefore.screen.data(), 6, 6, onLevelTwo, 15), "");
+    EXPECT_EQ(textMismatch(editedBefore.screen.data(), 6, 6, "Heap: 16", 15), "");
 }
 
 // Clicks made while a prompt waits for its key stay there: on the map, on a

@@ -28,8 +28,8 @@ uint32_t get16(const std::string& bytes, size_t at) {
 void changePlanes(MapSetSpec& spec, int n, const std::function<void(Plane&, Plane&)>& change) {
     Plane map = soundMapPlane(), objects = soundObjectPlane();
     change(map, objects);
-    spec.levels[static_cast<size_t>(n - 1)].blocks[0] = plainBlock(map);
-    spec.levels[static_cast<size_t>(n - 1)].blocks[1] = plainBlock(objects);
+    spec.levels[static_cast<size_t>(n - 1)].blocks[0] = plainBlock(map, spec.headTag);
+    spec.levels[static_cast<size_t>(n - 1)].blocks[1] = plainBlock(objects, spec.headTag);
 }
 
 struct SetFiles {
@@ -263,8 +263,9 @@ TEST(Verify, EachKindOfFindingIsReportedWithItsCellsAndGivesStatus1) {
 
 TEST(Verify, NotesShowOnlyWithVerboseAndLeaveTheStatusAlone) {
     VerifyFolder game;
-    MapSetSpec spec = soundMapSetSpec();
-    spec.headTag = 0x1234;
+    // A head file's run tag other than the game's is no note: the game
+    // expands the blocks with it, and so does verify.
+    MapSetSpec spec = soundMapSetSpec(0x1234);
     changePlanes(spec, 19, [](Plane&, Plane& o) { o.cells[30][30] = 99; });
     game.write(spec);
     const ToolRun plain = runMaps(game.folder.path, {"verify"});
@@ -274,11 +275,25 @@ TEST(Verify, NotesShowOnlyWithVerboseAndLeaveTheStatusAlone) {
     EXPECT_EQ(verbose.exitCode, 2); // -v is verify's, not the program's
     const ToolRun asked = runMaps(game.folder.path, {"verify", "-v"});
     EXPECT_EQ(asked.exitCode, 0);
-    EXPECT_EQ(asked.out, "map set: note: the head file's tag is not 0xABCD (nothing reads it)\n"
-                         "level 19: note: end-game triggers (object code 99) at (30, 30): in "
+    EXPECT_EQ(asked.out, "level 19: note: end-game triggers (object code 99) at (30, 30): in "
                          "this game they only take the player's control away for a victory "
                          "spin; nothing ends the game\n"
-                         "21 levels checked: no findings, 2 notes\n");
+                         "21 levels checked: no findings, 1 note\n");
+}
+
+TEST(Verify, BlocksMadeWithAnotherTagThanTheHeadFilesAreFindings) {
+    VerifyFolder game;
+    MapSetSpec spec = soundMapSetSpec();
+    spec.headTag = 0x1234;
+    game.write(spec);
+    const ToolRun run = runMaps(game.folder.path, {"verify", "3"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("level 3: plane 0 (map): the expanded words end after "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("level 3: plane 1 (objects): the expanded words end after "),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(Verify, ChosenLevelsOnly) {

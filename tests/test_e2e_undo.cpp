@@ -230,8 +230,10 @@ TEST(Undo, ASessionIsUndoneToTheLevelAsLoadedAndRedone) {
     EXPECT_EQ(statusMismatch(game.shot("no-redo"), "Nothing to redo"), "");
 }
 
-TEST(Undo, TheHistoryBelongsToTheLoadedLevel) {
+TEST(Undo, EveryLevelKeepsItsHistoryForTheWholeRun) {
     UndoGame game;
+    std::string roundOfLevels;
+    for (int n = 0; n < 21; ++n) roundOfLevels += "key Up\n";
     const std::string rectangle = editCases[0].script;
     RunResult edited = game.run(rectangle + saveAndQuit);
     ASSERT_EQ(edited.exitCode, 0);
@@ -242,9 +244,11 @@ TEST(Undo, TheHistoryBelongsToTheLoadedLevel) {
         const char* status;
         bool undone;
     } cases[] = {
-        {"dropped by Up and Down", "key Up\nkey Down\n", "Nothing to undo", false},
-        {"dropped by Down and Up", "key Down\nkey Up\n", "Nothing to undo", false},
+        {"kept across Up and Down", "key Up\nkey Down\n", "Undo: rectangle", true},
+        {"kept across Down and Up", "key Down\nkey Up\n", "Undo: rectangle", true},
+        {"kept across the whole round of levels", roundOfLevels, "Undo: rectangle", true},
         {"kept across Q then Esc", "key q\nkey Esc\n", "Undo: rectangle", true},
+        {"kept across Ctrl+S", "key Ctrl+S\n", "Undo: rectangle", true},
         {"kept across the other commands",
          "key f\nkey f\nkey s\nkey s\nkey Space\nkey Space\nkey m\nkey F1\nkey x\n",
          "Undo: rectangle", true},
@@ -257,6 +261,44 @@ TEST(Undo, TheHistoryBelongsToTheLoadedLevel) {
         EXPECT_EQ(statusMismatch(game.shot("status"), c.status), "");
         EXPECT_EQ(firstDifference(game.saved(), c.undone ? game.original() : afterEdit), "");
     }
+}
+
+TEST(Undo, BackOnALevelCtrlZUndoesItsOwnLastEdit) {
+    UndoGame game;
+    // A rectangle on level 1, a clear on level 2 and one on level 21.
+    const std::string edits = editCases[0].script + "key Up\nkey c\nkey Down\nkey Down\nkey c\n";
+    RunResult edited = game.run(edits + saveAndQuit);
+    ASSERT_EQ(edited.exitCode, 0) << edited.output;
+    const MapSet afterEdits = game.saved(), original = game.original();
+    ASSERT_NE(firstDifference({afterEdits[1]}, {original[1]}), "");
+    ASSERT_NE(firstDifference({afterEdits[20]}, {original[20]}), "");
+
+    // Back on level 1 its rectangle goes; on level 2 the clear goes and comes
+    // again; on level 21 the clear goes.
+    RunResult run = game.run(edits + "key Up\nkey Ctrl+Z\nshot " + game.shotPath("one") +
+                             "\nkey Up\nkey Ctrl+Z\nkey Ctrl+Y\nshot " + game.shotPath("two") +
+                             "\nkey Down\nkey Down\nkey Ctrl+Z\nkey Ctrl+Z\nshot " +
+                             game.shotPath("last") + "\n" + saveAndQuit);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    MapSet expected = afterEdits;
+    expected[0] = original[0];
+    expected[20] = original[20];
+    EXPECT_EQ(firstDifference(game.saved(), expected), "");
+    EXPECT_EQ(statusMismatch(game.shot("one"), "Undo: rectangle"), "");
+    EXPECT_EQ(statusMismatch(game.shot("two"), "Redo: clear"), "");
+    EXPECT_EQ(statusMismatch(game.shot("last"), "Nothing to undo"), "");
+}
+
+TEST(Undo, TheUndoOfAnEKeepsTheClipboardThatMChangedSince) {
+    UndoGame game;
+    // M on level 2, E on level 1; then M on level 3, and the E undone back on
+    // level 1: the clipboard keeps level 3, which T then brings to level 2.
+    RunResult run = game.run(editCases[6].script + "key Up\nkey Up\nkey m\nkey Down\nkey Down\n" +
+                             "key Ctrl+Z\nkey Up\nkey t\n" + saveAndQuit);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    MapSet expected = game.original();
+    expected[1] = expected[2];
+    EXPECT_EQ(firstDifference(game.saved(), expected), "");
 }
 
 TEST(Undo, ANewEditDropsWhatCouldBeRedone) {

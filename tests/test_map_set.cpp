@@ -1,6 +1,8 @@
 // Tests of the map set reader and writer and of level load and store, in
 // this process: a 21-level set with odd layouts is read into a swap folder,
-// levels are loaded and stored, and the set is written back. Runs that end
+// levels are loaded and stored, and the set is written back. Its head file
+// names the run tag 0x1234, and its blocks are made with it: the levels read
+// with it, stored with it and written back with it. Runs that end
 // the program (open errors, a full disk, a lost swap file) are death tests;
 // the parent then checks what the game files hold.
 
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr uint32_t seed = 7;
+constexpr uint16_t setTag = 0x1234;
 constexpr const char* headName = "maphead.sod";
 constexpr const char* mapName = "gamemaps.sod"; // on disk in lower case, asked for in upper
 
@@ -64,7 +67,7 @@ ExpectedSet writtenLayout(const MapSetSpec& spec,
                           const std::vector<std::array<std::string, 3>>& blocks,
                           const std::vector<std::string>& names) {
     ExpectedSet set;
-    put16(set.head, 0xABCD);
+    put16(set.head, spec.headTag);
     set.map = "TED5v1.0";
     for (size_t i = 0; i < blocks.size(); ++i) {
         std::string header;
@@ -92,7 +95,7 @@ class MapSetTest : public ::testing::Test {
   protected:
     TempFolder game, drive;
     std::string startFolder = std::filesystem::current_path();
-    MapSetSpec spec = sampleMapSetSpec(seed);
+    MapSetSpec spec = sampleMapSetSpec(seed, setTag);
 
     void SetUp() override {
         ASSERT_EQ(chdir(game.path.c_str()), 0);
@@ -109,7 +112,6 @@ class MapSetTest : public ::testing::Test {
         spec.levelOrder = {13, 2, 21, 1,  8, 5,  20, 3,  14, 9, 4,
                            17, 6, 11, 19, 7, 16, 10, 15, 12, 18};
         spec.gap = 5;
-        spec.headTag = 0x1234;
         spec.headTail = std::string(40, '\x77');
     }
 
@@ -207,7 +209,8 @@ TEST_F(MapSetTest, LoadAndStoreGiveThePlainFormAndTheSamePlanes) {
         EXPECT_TRUE(samePlane(objectPlane, things));
         storeLevel(n);
         const std::string& third = spec.levels[static_cast<size_t>(n - 1)].blocks[2];
-        EXPECT_EQ(readFile(swapPath(n)), plainBlock(walls) + plainBlock(things) + third);
+        EXPECT_EQ(readFile(swapPath(n)),
+                  plainBlock(walls, setTag) + plainBlock(things, setTag) + third);
         for (const PlaneBlock& block : levels[n].planes) EXPECT_EQ(block.data, nullptr);
         mapPlane = objectPlane = uniformPlane(0x1111);
         loadLevel(n);
@@ -220,7 +223,8 @@ TEST_F(MapSetTest, LoadAndStoreGiveThePlainFormAndTheSamePlanes) {
 TEST_F(MapSetTest, WritingGivesTheExactLayoutAndReadsBack) {
     parkSet();
     Plane edited = roomsPlane(seed * 100 + 1);
-    edited.cells[10][20] = 0xABCD;
+    edited.cells[10][20] = 0xABCD; // a cell like the game's tag, and two like the set's
+    edited.cells[11][20] = edited.cells[12][20] = setTag;
     loadLevel(1);
     mapPlane = edited;
     storeLevel(1);
@@ -236,10 +240,10 @@ TEST_F(MapSetTest, WritingGivesTheExactLayoutAndReadsBack) {
         blocks.push_back({level.blocks[0], level.blocks[1], level.blocks[2]});
         names.push_back(name16(level.name));
     }
-    blocks[0][0] = plainBlock(edited);
-    blocks[0][1] = plainBlock(roomsPlane(seed * 100 + 1, true));
-    blocks[1][0] = plainBlock(roomsPlane(seed * 100 + 2));
-    blocks[1][1] = plainBlock(roomsPlane(seed * 100 + 2, true));
+    blocks[0][0] = plainBlock(edited, setTag);
+    blocks[0][1] = plainBlock(roomsPlane(seed * 100 + 1, true), setTag);
+    blocks[1][0] = plainBlock(roomsPlane(seed * 100 + 2), setTag);
+    blocks[1][1] = plainBlock(roomsPlane(seed * 100 + 2, true), setTag);
     names[2] = "Short";
     names[3] = "A name longer than sixteen";
     const ExpectedSet expected = writtenLayout(spec, blocks, names);
@@ -252,7 +256,7 @@ TEST_F(MapSetTest, WritingGivesTheExactLayoutAndReadsBack) {
 
     const std::string head = gameFile(headName);
     EXPECT_EQ(head.size(), 86u);
-    EXPECT_EQ(head.substr(0, 2), "\xCD\xAB");
+    EXPECT_EQ(head.substr(0, 2), "\x34\x12");
     EXPECT_EQ(head, expected.head);
     EXPECT_EQ(gameFile(mapName), expected.map);
     // Level 1: block 0 at byte 8, its header behind its three blocks.

@@ -46,17 +46,17 @@ bool samePlane(const Plane& a, const Plane& b) {
 
 // Which of the expansions of `bytes` differ from the one of before; empty
 // when none does.
-std::string differences(const std::string& bytes) {
+std::string differences(const std::string& bytes, uint16_t runTag = gameRunTag) {
     PlaneBlock block = blockOf(bytes);
     Plane before;
     std::memset(&before, 0xAA, sizeof before);
-    codecToday::expandPlane(block, before);
+    codecToday::expandPlane(block, before, runTag);
     PlaneBlock layerBefore = codecToday::carmackExpand(block);
     std::string found;
     for (const PlaneCodecBuild* codecs : codecBuilds()) {
         Plane now;
         std::memset(&now, 0x55, sizeof now);
-        codecs->expandPlane(block, now);
+        codecs->expandPlane(block, now, runTag);
         if (!samePlane(now, before)) found += std::string(" plane (") + codecs->name + ")";
         PlaneBlock layer = codecs->carmackExpand(block);
         if (blockBytes(layer) != blockBytes(layerBefore))
@@ -148,7 +148,7 @@ void expectEveryFormExpandsLikeTheLoader(const Plane& plane) {
             SCOPED_TRACE(codecs->name);
             Plane expanded;
             std::memset(&expanded, 0x55, sizeof expanded);
-            codecs->expandPlane(block, expanded);
+            codecs->expandPlane(block, expanded, gameRunTag);
             EXPECT_TRUE(samePlane(expanded, plane));
             for (int s = 0; s < planeCells; ++s)
                 if (rows[s] != expanded.cells[s % planeSize][s / planeSize]) {
@@ -185,7 +185,7 @@ TEST(PlaneExpansion, PlanesOfFewWordsExpandAsTheLoaderDoes) {
 // Codes of the outer layer at random, valid or not: literals (run triples
 // among them), escapes, near and far copies of any count, distance and
 // offset, stray bytes; the expanded length near the right one or anything.
-std::string randomCodes(Random& random) {
+std::string randomCodes(Random& random, uint16_t runTag = gameRunTag) {
     std::string out(2, '\0');
     const int codes = random.below(4) ? random.below(1500) : random.below(40);
     const auto word = [&](uint16_t w) {
@@ -197,7 +197,7 @@ std::string randomCodes(Random& random) {
         const int small = 1 + random.below(random.below(4) ? 12 : 255);
         switch (random.below(12)) {
         case 0:
-            word(0xABCD);
+            word(runTag);
             word(static_cast<uint16_t>(random.below(3) ? small : random.next()));
             break;
         case 1:
@@ -408,11 +408,74 @@ TEST(PlaneExpansion, CompressionWritesTheBlocksOfBefore) {
     for (size_t p = 0; p < planes.size(); ++p) {
         PlaneBlock before = codecToday::compressPlane(planes[p]);
         for (const PlaneCodecBuild* codecs : codecBuilds()) {
-            PlaneBlock now = codecs->compressPlane(planes[p]);
+            PlaneBlock now = codecs->compressPlane(planes[p], gameRunTag);
             EXPECT_EQ(blockBytes(now), blockBytes(before)) << "plane " << p << ", " << codecs->name;
             releaseBlock(now.data);
         }
         releaseBlock(before.data);
+    }
+}
+
+// Sets whose head file names another run tag: the codecs take it for the
+// runs in both directions, on game-like planes and on planes full of the
+// tag (alternating with escaped words, the largest block there is), of
+// 0xABCD and of words with a copy tag's high byte; every build
+// writes the blocks the compression of before writes with that tag, and
+// expands them, and random codes with the tag's runs, as the loader and the
+// expansion of before do.
+TEST(PlaneExpansion, AnotherRunTagIsTakenForTheRunsBothWays) {
+    const uint16_t tags[] = {0x1234, 0x0000, 0x006C, 0x2000, 0xA712, 0xA800, 0xFFFF};
+    for (uint16_t tag : tags) {
+        SCOPED_TRACE("tag " + std::to_string(tag));
+        std::vector<Plane> planes = gameLikePlanes(1);
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            planes.push_back(randomPlane(seed, {tag, 0xABCD, 0xA701, 0xA8FF, 0, 0, 5}));
+            planes.push_back(randomPlane(seed, {tag, 1}));
+        }
+        planes.push_back(uniformPlane(tag));
+        // The largest block of the tag: every other cell is the tag.
+        Plane largest;
+        for (int x = 0; x < planeSize; ++x)
+            for (int y = 0; y < planeSize; ++y)
+                largest.cells[x][y] = (x + y) % 2 ? tag : static_cast<uint16_t>(0xA701 ^ (tag & 1));
+        planes.push_back(largest);
+        for (size_t p = 0; p < planes.size(); ++p) {
+            SCOPED_TRACE("plane " + std::to_string(p));
+            PlaneBlock before = codecToday::compressPlane(planes[p], tag);
+            std::vector<uint16_t> rows(planeCells);
+            referenceExpand(before, rows.data(), tag);
+            for (int s = 0; s < planeCells; ++s)
+                if (rows[s] != planes[p].cells[s % planeSize][s / planeSize]) {
+                    ADD_FAILURE() << "the loader gives another cell " << s;
+                    break;
+                }
+            for (const PlaneCodecBuild* codecs : codecBuilds()) {
+                SCOPED_TRACE(codecs->name);
+                PlaneBlock now = codecs->compressPlane(planes[p], tag);
+                EXPECT_EQ(blockBytes(now), blockBytes(before));
+                Plane expanded;
+                codecs->expandPlane(now, expanded, tag);
+                EXPECT_TRUE(samePlane(expanded, planes[p]));
+                releaseBlock(now.data);
+            }
+            EXPECT_EQ(differences(blockBytes(before), tag), "");
+            // The tag the block was not made with gives another plane.
+            if (tag != gameRunTag && p < 2) {
+                Plane wrong;
+                expandPlane(before, wrong);
+                EXPECT_FALSE(samePlane(wrong, planes[p]));
+            }
+            releaseBlock(before.data);
+        }
+        Random random{tag};
+        for (int n = 0; n < rounds(300); ++n) {
+            const std::string codes = randomCodes(random, tag);
+            const std::string found = differences(codes, tag);
+            if (!found.empty()) {
+                ADD_FAILURE() << "differs in" << found << " for " << hexOf(codes);
+                break;
+            }
+        }
     }
 }
 

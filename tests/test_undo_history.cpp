@@ -2,8 +2,10 @@
 // and redone cell for cell (runs, literal words, the stored-as-is fallback,
 // the turn from the map plane to the object plane), edits that change
 // nothing, the redo tail dropped by a new edit, the oldest edits falling off
-// after 200, the clipboard put back by undo and redo of an exchange, and the
-// memory the history holds.
+// after 200, the clipboard put back by undo and redo of an exchange only
+// while nothing else changed it, every level's history of its own across
+// level changes, the memory limit taking the oldest edits of the level least
+// recently visited, and the memory the histories hold.
 
 #include <gtest/gtest.h>
 
@@ -53,9 +55,14 @@ class UndoHistoryTest : public ::testing::Test {
     Level loaded{roomsPlane(3), roomsPlane(3, true)};
     void SetUp() override {
         dropUndoHistory();
+        currentLevel = 1;
         setWorkingLevel(loaded);
     }
-    void TearDown() override { dropUndoHistory(); }
+    void TearDown() override {
+        dropUndoHistory();
+        setUndoMemoryLimit(undoMemoryLimit);
+        currentLevel = 1;
+    }
 };
 
 struct ChangeCase {
@@ -207,38 +214,235 @@ TEST_F(UndoHistoryTest, TheLast200EditsAreKeptAndOlderOnesFallOff) {
     EXPECT_TRUE(isWorkingLevel(level));
 }
 
-TEST_F(UndoHistoryTest, UndoAndRedoOfAnExchangePutTheClipboardBack) {
-    const Level clip{randomPlane(5, {1, 2, 108}), randomPlane(6, {0, 30})};
-    clipMapPlane = clip.map;
-    clipObjectPlane = clip.objects;
+bool isClipboard(const Level& level) {
+    return samePlane(clipMapPlane, level.map) && samePlane(clipObjectPlane, level.objects);
+}
+
+void exchangeAsE() {
     beginEdit(EditKind::exchange);
     exchangeLevel();
-    ASSERT_TRUE(endEdit());
+    endEdit();
+}
+
+// Leaves level `from` for level `to`, as the editor does: the working planes
+// are parked in `parked[from]` and come back from `parked[to]`.
+void goToLevel(Level* parked, int from, int to) {
+    parked[from] = {mapPlane, objectPlane};
+    currentLevel = to;
+    setWorkingLevel(parked[to]);
+    visitLevelHistory(to);
+}
+
+TEST_F(UndoHistoryTest, AnExchangeGivesTheClipboardBackOnlyWhileItHoldsWhatTheExchangeLeft) {
+    const Level clip{randomPlane(5, {1, 2, 108}), randomPlane(6, {0, 30})};
+    const Level memorized{randomPlane(7, {3, 4}), randomPlane(8, {0, 31})};
+    struct Case {
+        const char* title;
+        void (*between)(Level* parked); // after the exchange on level 1, before the undo
+        bool clipboardBack;
+    } cases[] = {
+        {"nothing between", [](Level*) {}, true},
+        {"M on the same level", [](Level*) { memorizeLevel(); }, false},
+        {"M on another level",
+         [](Level* parked) {
+             goToLevel(parked, 1, 2);
+             memorizeLevel();
+             goToLevel(parked, 2, 1);
+         },
+         false},
+        {"E on another level",
+         [](Level* parked) {
+             goToLevel(parked, 1, 2);
+             exchangeAsE();
+             goToLevel(parked, 2, 1);
+         },
+         false},
+        {"E on another level, undone there",
+         [](Level* parked) {
+             goToLevel(parked, 1, 2);
+             exchangeAsE();
+             EditKind kind;
+             ASSERT_TRUE(undoEdit(kind));
+             goToLevel(parked, 2, 1);
+         },
+         true},
+        {"a level change and back",
+         [](Level* parked) { goToLevel(parked, 1, 3), goToLevel(parked, 3, 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetUp();
+        Level parked[4] = {{}, loaded, memorized, {randomPlane(9), randomPlane(10)}};
+        currentLevel = 1;
+        visitLevelHistory(1);
+        restoreClipboard(clip.map, clip.objects, 0);
+        exchangeAsE();
+        c.between(parked);
+        const Level clipBeforeUndo{clipMapPlane, clipObjectPlane};
+        EditKind kind;
+        ASSERT_TRUE(undoEdit(kind));
+        EXPECT_TRUE(isWorkingLevel(loaded));
+        EXPECT_TRUE(isClipboard(c.clipboardBack ? clip : clipBeforeUndo));
+        ASSERT_TRUE(redoEdit(kind));
+        EXPECT_TRUE(isWorkingLevel(clip));
+        EXPECT_TRUE(isClipboard(c.clipboardBack ? loaded : clipBeforeUndo));
+    }
+}
+
+TEST_F(UndoHistoryTest, UndoAndRedoOfExchangesInARowPutEachClipboardBack) {
+    const Level clip{randomPlane(5, {1, 2, 108}), randomPlane(6, {0, 30})};
+    restoreClipboard(clip.map, clip.objects, 0);
+    exchangeAsE(); // the level is clip, the clipboard loaded
+    exchangeAsE(); // and back
     EditKind kind;
     ASSERT_TRUE(undoEdit(kind));
-    EXPECT_TRUE(isWorkingLevel(loaded));
-    EXPECT_TRUE(samePlane(clipMapPlane, clip.map));
-    EXPECT_TRUE(samePlane(clipObjectPlane, clip.objects));
-    ASSERT_TRUE(redoEdit(kind));
     EXPECT_TRUE(isWorkingLevel(clip));
-    EXPECT_TRUE(samePlane(clipMapPlane, loaded.map));
-    EXPECT_TRUE(samePlane(clipObjectPlane, loaded.objects));
-    // M after the exchange fills the clipboard anew; undo still gives the
-    // clipboard what it held before the exchange, and the level back whole.
-    memorizeLevel();
-    clipMapPlane.cells[1][1] = 0x4444;
+    EXPECT_TRUE(isClipboard(loaded));
     ASSERT_TRUE(undoEdit(kind));
     EXPECT_TRUE(isWorkingLevel(loaded));
-    EXPECT_TRUE(samePlane(clipMapPlane, clip.map));
-    EXPECT_TRUE(samePlane(clipObjectPlane, clip.objects));
+    EXPECT_TRUE(isClipboard(clip));
+    // M between the undo and the redo: the redo brings the level only.
+    ASSERT_TRUE(redoEdit(kind));
+    memorizeLevel();
+    ASSERT_TRUE(redoEdit(kind));
+    EXPECT_TRUE(isWorkingLevel(loaded));
+    EXPECT_TRUE(isClipboard(clip));
     // A transfer leaves the clipboard alone.
-    Level clipNow{clipMapPlane, clipObjectPlane};
     beginEdit(EditKind::transfer);
+    setWorkingLevel({randomPlane(1), randomPlane(2)});
     transferLevel();
     ASSERT_TRUE(endEdit());
     ASSERT_TRUE(undoEdit(kind));
     EXPECT_TRUE(isWorkingLevel(loaded));
-    EXPECT_TRUE(samePlane(clipMapPlane, clipNow.map));
+    EXPECT_TRUE(isClipboard(clip));
+}
+
+TEST_F(UndoHistoryTest, EveryLevelKeepsItsOwnHistoryAcrossLevelChanges) {
+    Level parked[4] = {{}, loaded, {roomsPlane(4), roomsPlane(4, true)}, {roomsPlane(5), {}}};
+    Level states[4][4];
+    currentLevel = 1;
+    visitLevelHistory(1);
+    // Three edits on each level, the levels visited in turn.
+    for (int round = 0; round < 3; ++round)
+        for (int level = 1; level <= 3; ++level) {
+            if (level != currentLevel) goToLevel(parked, currentLevel, level);
+            if (round == 0) states[level][0] = {mapPlane, objectPlane};
+            states[level][round + 1] = afterEditNumber(states[level][round], 10 * level + round);
+            ASSERT_TRUE(edit(EditKind::stroke, states[level][round + 1]));
+        }
+    EditKind kind;
+    for (int level : {2, 1, 3}) {
+        goToLevel(parked, currentLevel, level);
+        EXPECT_EQ(undoableEdits(), 3);
+        ASSERT_TRUE(undoEdit(kind));
+        EXPECT_TRUE(isWorkingLevel(states[level][2])) << level;
+    }
+    // Dropping one level's history leaves the others as they are.
+    dropLevelHistory(1);
+    goToLevel(parked, currentLevel, 1);
+    EXPECT_EQ(undoableEdits(), 0);
+    EXPECT_EQ(redoableEdits(), 0);
+    for (int level : {2, 3}) {
+        goToLevel(parked, currentLevel, level);
+        EXPECT_EQ(undoableEdits(), 2);
+        ASSERT_TRUE(redoEdit(kind));
+        EXPECT_TRUE(isWorkingLevel(states[level][3])) << level;
+        for (int n = 3; n > 0; --n) ASSERT_TRUE(undoEdit(kind));
+        EXPECT_TRUE(isWorkingLevel(states[level][0])) << level;
+    }
+}
+
+// The noise of edit n, over both planes: each such edit is stored as it is.
+Level noise(int n) {
+    return {randomPlane(static_cast<uint32_t>(100 + 2 * n)),
+            randomPlane(static_cast<uint32_t>(101 + 2 * n))};
+}
+
+constexpr size_t noiseBytes = 2 * sizeof(Plane);
+
+TEST_F(UndoHistoryTest, PastTheMemoryLimitTheLevelLeastRecentlyVisitedLosesItsOldestEdits) {
+    setUndoMemoryLimit(10 * noiseBytes + 1); // room for ten edits of noise
+    Level parked[5] = {{}, loaded, loaded, loaded, loaded};
+    Level before[5][4];
+    currentLevel = 1;
+    visitLevelHistory(1);
+    // Three edits on levels 1, 2 and 3; then level 2 visited again, so that
+    // level 1 is the one least recently visited, then level 3.
+    for (int level = 1; level <= 3; ++level) {
+        if (level != currentLevel) goToLevel(parked, currentLevel, level);
+        for (int n = 0; n < 3; ++n) {
+            before[level][n] = {mapPlane, objectPlane};
+            ASSERT_TRUE(edit(EditKind::stroke, noise(10 * level + n)));
+        }
+        before[level][3] = {mapPlane, objectPlane};
+    }
+    goToLevel(parked, 3, 2);
+    goToLevel(parked, 2, 4);
+    EXPECT_EQ(undoHistoryBytes(), 9 * noiseBytes);
+    // Five edits on level 4: level 1 loses its three, then level 3 its oldest.
+    for (int n = 0; n < 5; ++n) {
+        ASSERT_TRUE(edit(EditKind::stroke, noise(40 + n)));
+        EXPECT_LE(undoHistoryBytes(), 10 * noiseBytes);
+    }
+    const int kept[5] = {0, 0, 3, 2, 5};
+    EditKind kind;
+    for (int level : {4, 3, 2, 1}) {
+        goToLevel(parked, currentLevel, level);
+        EXPECT_EQ(undoableEdits(), kept[level]) << level;
+        for (int n = 0; n < kept[level]; ++n) ASSERT_TRUE(undoEdit(kind));
+        EXPECT_FALSE(undoEdit(kind));
+        if (level != 4) { EXPECT_TRUE(isWorkingLevel(before[level][3 - kept[level]])) << level; }
+    }
+}
+
+// 200 edits of noise on each of 21 levels would take 68.8 MB: the histories
+// stay under 64 MB, the level being edited keeps its 200, and the levels
+// visited first are the ones that lose edits.
+TEST_F(UndoHistoryTest, TheHistoriesOfEveryLevelStayUnder64MB) {
+    Level parked[22];
+    for (Level& level : parked) level = loaded;
+    for (int level = 1; level <= 21; ++level) {
+        if (level != 1) goToLevel(parked, level - 1, level);
+        visitLevelHistory(level);
+        for (int n = 0; n < undoHistoryDepth; ++n) {
+            ASSERT_TRUE(edit(EditKind::stroke, noise(n % 2 ? level : -level)));
+            ASSERT_LT(undoHistoryBytes(), size_t{64} << 20);
+        }
+    }
+    EXPECT_EQ(undoableEdits(), undoHistoryDepth);
+    goToLevel(parked, 21, 2);
+    EXPECT_EQ(undoableEdits(), undoHistoryDepth);
+    goToLevel(parked, 2, 1);
+    EXPECT_LT(undoableEdits(), undoHistoryDepth);
+}
+
+TEST_F(UndoHistoryTest, ALevelWithEveryEditUndoneLosesItsLastRedoFirst) {
+    Level parked[3] = {{}, loaded, loaded};
+    currentLevel = 1;
+    visitLevelHistory(1);
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(edit(EditKind::stroke, noise(n)));
+    EditKind kind;
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(undoEdit(kind));
+    goToLevel(parked, 1, 2);
+    setUndoMemoryLimit(2 * noiseBytes + 1);
+    // Level 1 keeps the edit to be redone first, so that the redo still
+    // starts from the level as it is.
+    ASSERT_TRUE(edit(EditKind::stroke, noise(10)));
+    EXPECT_EQ(undoHistoryBytes(), 2 * noiseBytes);
+    goToLevel(parked, 2, 1);
+    EXPECT_EQ(redoableEdits(), 1);
+    ASSERT_TRUE(redoEdit(kind));
+    EXPECT_TRUE(isWorkingLevel(noise(0)));
+    EXPECT_FALSE(redoEdit(kind));
+    // The level being edited keeps its newest edit whatever the limit.
+    goToLevel(parked, 1, 2);
+    setUndoMemoryLimit(1);
+    EXPECT_EQ(undoableEdits(), 1);
+    EXPECT_EQ(undoHistoryBytes(), noiseBytes);
+    ASSERT_TRUE(undoEdit(kind));
+    EXPECT_TRUE(isWorkingLevel(loaded));
+    goToLevel(parked, 2, 1);
+    EXPECT_EQ(redoableEdits(), 0);
 }
 
 TEST_F(UndoHistoryTest, DroppingTheHistoryReleasesItsMemory) {

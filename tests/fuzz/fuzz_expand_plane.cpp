@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlaneBlock layerBefore = codecToday::carmackExpand(block);
     for (const PlaneCodecBuild* codecs : {&narrowPlaneCodecs(), widePlaneCodecs()}) {
         if (!codecs) continue;
-        codecs->expandPlane(block, plane);
+        codecs->expandPlane(block, plane, gameRunTag);
         if (std::memcmp(block.data, data, size) != 0) __builtin_trap(); // the block is read only
         if (std::memcmp(&plane, &before, sizeof plane) != 0) __builtin_trap();
 
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         releaseBlock(layer.data);
 
-        PlaneBlock compressed = codecs->compressPlane(plane);
-        codecs->expandPlane(compressed, again);
+        PlaneBlock compressed = codecs->compressPlane(plane, gameRunTag);
+        codecs->expandPlane(compressed, again, gameRunTag);
         if (std::memcmp(&plane, &again, sizeof plane) != 0) __builtin_trap();
         releaseBlock(compressed.data);
     }

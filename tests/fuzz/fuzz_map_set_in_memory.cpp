@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loadMapSetIntoMemory() != MapSetLoad::loaded) std::abort();
     for (int n = 1; n <= levelCount; ++n) {
         for (int k = 0; k < 3; ++k)
-            if (levelPlacements[n].blockRead[k]) checkBlock(levels[n].planes[k]);
+            if (levelPlacements[n].blockRead[k]) checkBlock(levels[n].planes[k], mapSetRunTag);
         if (levelPlacements[n].blockRead[0] && levelPlacements[n].blockRead[1]) {
-            expandPlane(levels[n].planes[0], mapPlane);
-            expandPlane(levels[n].planes[1], objectPlane);
+            expandPlane(levels[n].planes[0], mapPlane, mapSetRunTag);
+            expandPlane(levels[n].planes[1], objectPlane, mapSetRunTag);
         }
     }
     releaseMapSetInMemory();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint16_t runTag = 0xABCD;
 constexpr uint8_t nearTag = 0xA7;
 constexpr uint8_t farTag = 0xA8;
 constexpr size_t maxCopyWords = 255;
@@ -87,7 +86,7 @@ Match longestMatch(const std::vector<uint16_t>& words, const PairChains& chains,
 
 } // namespace
 
-std::vector<uint16_t> rlewLayer(const Plane& plane, int shortestRun) {
+std::vector<uint16_t> rlewLayer(const Plane& plane, int shortestRun, uint16_t runTag) {
     std::vector<uint16_t> words = {2 * planeSize * planeSize};
     int s = 0;
     const auto cell = [&](int at) { return plane.cells[at % planeSize][at / planeSize]; };
@@ -140,6 +139,6 @@ std::string wrapWithCopies(const std::vector<uint16_t>& words, CopyCounts* count
     return out;
 }
 
-std::string blockWithCopies(const Plane& plane, CopyCounts* counts) {
-    return wrapWithCopies(rlewLayer(plane), counts);
+std::string blockWithCopies(const Plane& plane, CopyCounts* counts, uint16_t runTag) {
+    return wrapWithCopies(rlewLayer(plane, 3, runTag), counts);
 }

@@ -26,7 +26,8 @@ struct CopyCounts {
 // The RLEW layer of the plane, as words: with the default `shortestRun` of 3
 // exactly the layer compressPlane writes; a larger one writes shorter runs
 // as literal cells (a form of the layer the expansion must take as well).
-std::vector<uint16_t> rlewLayer(const Plane& plane, int shortestRun = 3);
+// Runs are marked by `runTag`, 0xABCD in the game's own sets.
+std::vector<uint16_t> rlewLayer(const Plane& plane, int shortestRun = 3, uint16_t runTag = 0xABCD);
 
 // A block whose outer layer holds `words` (any words, not only an RLEW
 // layer, at most 32767 of them) with copies; its length word is their byte
@@ -35,4 +36,5 @@ std::string wrapWithCopies(const std::vector<uint16_t>& words, CopyCounts* count
 
 // The plane's block with copies: it expands to the same plane as the block
 // compressPlane makes, but is shorter.
-std::string blockWithCopies(const Plane& plane, CopyCounts* counts = nullptr);
+std::string blockWithCopies(const Plane& plane, CopyCounts* counts = nullptr,
+                            uint16_t runTag = 0xABCD);

@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr uint16_t runTag = 0xABCD;
 constexpr uint8_t nearTag = 0xA7;
 constexpr uint8_t farTag = 0xA8;
 constexpr int cellCount = planeSize * planeSize;
 constexpr uint16_t planeBytes = cellCount * 2;
 
-// The largest block compressPlane can make: alternating 0xABCD cells and
-// cells with an 0xA7 high byte give a triple and an escaped literal for every
-// two cells.
-constexpr size_t maxCompressedLength = 2 + 2 + (cellCount / 2) * (6 + 3);
+// The largest block compressPlane can make: alternating cells equal to the
+// tag and cells with an 0xA7 high byte give a triple and an escaped literal
+// for every two cells, and a tag with a copy tag's high byte is escaped
+// twice in its triple.
+constexpr size_t maxCompressedLength = 2 + 2 + (cellCount / 2) * (8 + 3);
 
 uint16_t wordAt(const uint8_t* bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -174,7 +174,7 @@ PlaneBlock carmackExpand(const PlaneBlock& block) {
     return result;
 }
 
-void expandPlane(const PlaneBlock& block, Plane& plane) {
+void expandPlane(const PlaneBlock& block, Plane& plane, uint16_t runTag) {
     // Words of the E bytes past those produced are zeros: they could only
     // give cells of 0, which the cells not reached get anyway.
     const size_t words = expandCarmackWords(block, expandedLength(block) / 2u);
@@ -199,7 +199,7 @@ void expandPlane(const PlaneBlock& block, Plane& plane) {
     streamToPlane(plane);
 }
 
-PlaneBlock compressPlane(const Plane& plane) {
+PlaneBlock compressPlane(const Plane& plane, uint16_t runTag) {
     planeToStream(plane);
     // A stop unlike the last cell ends every run, and no run of 3 is looked
     // for past it.

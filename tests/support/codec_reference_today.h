@@ -12,7 +12,8 @@ namespace codecToday {
 
 // The RLEW layer of a block, as a new block the caller releases.
 PlaneBlock carmackExpand(const PlaneBlock& block);
-void expandPlane(const PlaneBlock& block, Plane& plane);
-PlaneBlock compressPlane(const Plane& plane);
+// Runs marked by `runTag`, 0xABCD in the game's own sets.
+void expandPlane(const PlaneBlock& block, Plane& plane, uint16_t runTag = 0xABCD);
+PlaneBlock compressPlane(const Plane& plane, uint16_t runTag = 0xABCD);
 
 } // namespace codecToday

@@ -62,23 +62,26 @@ std::string fromHex(const std::string& text) {
     return bytes;
 }
 
-std::string plainBlock(const Plane& plane) {
-    PlaneBlock block = compressPlane(plane);
+std::string plainBlock(const Plane& plane, uint16_t runTag) {
+    PlaneBlock block = compressPlane(plane, runTag);
     std::string bytes = blockBytes(block);
     releaseBlock(block.data);
     return bytes;
 }
 
-MapSetSpec sampleMapSetSpec(uint32_t seed) {
+MapSetSpec sampleMapSetSpec(uint32_t seed, uint16_t runTag) {
     Random random{seed};
     MapSetSpec spec;
+    spec.headTag = runTag;
     for (int n = 1; n <= 21; ++n) {
         LevelSpec level;
         const uint32_t planeSeed = seed * 100 + static_cast<uint32_t>(n);
         const Plane walls = roomsPlane(planeSeed), things = roomsPlane(planeSeed, true);
         const bool copies = n % 2 == 0;
-        level.blocks[0] = copies ? blockWithCopies(walls) : plainBlock(walls);
-        level.blocks[1] = copies ? blockWithCopies(things) : plainBlock(things);
+        level.blocks[0] =
+            copies ? blockWithCopies(walls, nullptr, runTag) : plainBlock(walls, runTag);
+        level.blocks[1] =
+            copies ? blockWithCopies(things, nullptr, runTag) : plainBlock(things, runTag);
         const int thirdLength = 1 + random.below(300);
         for (int i = 0; i < thirdLength; ++i)
             level.blocks[2] += static_cast<char>(random.below(256));
@@ -113,13 +116,14 @@ Plane soundObjectPlane() {
     return plane;
 }
 
-MapSetSpec soundMapSetSpec() {
+MapSetSpec soundMapSetSpec(uint16_t runTag) {
     MapSetSpec spec;
+    spec.headTag = runTag;
     for (int n = 1; n <= 21; ++n) {
         LevelSpec level;
-        level.blocks[0] = plainBlock(soundMapPlane());
-        level.blocks[1] = plainBlock(soundObjectPlane());
-        level.blocks[2] = plainBlock(uniformPlane(0));
+        level.blocks[0] = plainBlock(soundMapPlane(), runTag);
+        level.blocks[1] = plainBlock(soundObjectPlane(), runTag);
+        level.blocks[2] = plainBlock(uniformPlane(0), runTag);
         level.name = "Level " + std::to_string(n);
         spec.levels.push_back(level);
     }

@@ -29,7 +29,7 @@ PlaneBlock blockOf(const std::string& bytes);
 std::string fromHex(const std::string& text);
 
 // The block compressPlane makes, as bytes.
-std::string plainBlock(const Plane& plane);
+std::string plainBlock(const Plane& plane, uint16_t runTag = 0xABCD);
 
 enum class MapLayout {
     blocksFirst, // the writer's layout: blocks 0, 1, 2, then header and "!ID!"
@@ -60,8 +60,9 @@ struct MapSetPlaces {
 
 // 21 levels: planes of rooms and objects, as blocks with copies for the even
 // levels and plain for the odd ones; a third plane of random bytes; widths
-// and heights that vary; some names of 16 characters, some shorter.
-MapSetSpec sampleMapSetSpec(uint32_t seed);
+// and heights that vary; some names of 16 characters, some shorter. The
+// blocks' runs are marked by `runTag`, which the head file gives.
+MapSetSpec sampleMapSetSpec(uint32_t seed, uint16_t runTag = 0xABCD);
 
 // A level the game takes without complaint: walls of code 1 round a floor of
 // area 108 cut in two by a wall of code 2 with a door (90) between walls, an
@@ -70,8 +71,8 @@ MapSetSpec sampleMapSetSpec(uint32_t seed);
 Plane soundMapPlane();
 Plane soundObjectPlane();
 // 21 such levels, 64x64, named "Level 1" to "Level 21", their third plane
-// all zero, in plain blocks.
-MapSetSpec soundMapSetSpec();
+// all zero, in plain blocks whose runs are marked by `runTag`.
+MapSetSpec soundMapSetSpec(uint16_t runTag = 0xABCD);
 
 // Writes the head file and the map file that `spec` describes into `folder`.
 MapSetPlaces writeMapSetFiles(const std::string& folder, const MapSetSpec& spec,

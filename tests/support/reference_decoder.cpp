@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr uint16_t nearTag = 0xA7, farTag = 0xA8, runTag = 0xABCD;
+constexpr uint16_t nearTag = 0xA7, farTag = 0xA8;
 
 // The outer layer of the largest block: E is at most 65535 bytes.
 uint16_t carmackOutput[65536 / 2];
 
 } // namespace
 
-void referenceExpand(const PlaneBlock& block, uint16_t* rowCells) {
+void referenceExpand(const PlaneBlock& block, uint16_t* rowCells, uint16_t runTag) {
     const uint8_t* source = block.data;
     const uint16_t expandedBytes = static_cast<uint16_t>(source[0] | source[1] << 8);
     source += 2;

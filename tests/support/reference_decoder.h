@@ -13,5 +13,6 @@
 constexpr int planeCells = planeSize * planeSize;
 
 // Expands `block` into `rowCells`, which holds planeCells words; cell [x][y]
-// of the plane is rowCells[64 * y + x].
-void referenceExpand(const PlaneBlock& block, uint16_t* rowCells);
+// of the plane is rowCells[64 * y + x]. Runs are marked by `runTag`, 0xABCD
+// in the game's own sets.
+void referenceExpand(const PlaneBlock& block, uint16_t* rowCells, uint16_t runTag = 0xABCD);

@@ -40,7 +40,8 @@ Plane savedPlane(const std::string& folder, int level, int plane) {
     PlaneBlock block =
         blockOf(map.substr(word32(map, header + 4 * plane), word16(map, header + 12 + 2 * plane)));
     Plane expanded;
-    expandPlane(block, expanded);
+    // As the game does: with the run tag the head file gives.
+    expandPlane(block, expanded, word16(head, 0));
     releaseBlock(block.data);
     return expanded;
 }

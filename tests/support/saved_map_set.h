@@ -1,6 +1,6 @@
 // The planes of a map set as the editor saved it, read back from the files
 // on their own: the level's header found through the head file, its block
-// cut out of the map file and expanded.
+// cut out of the map file and expanded with the head file's run tag.
 
 #pragma once
 

@@ -95,8 +95,8 @@ int importFloor(const std::string& path, const std::string& levelWord) {
     LevelRecord& record = levels[level];
     releaseBlock(record.planes[0].data);
     releaseBlock(record.planes[1].data);
-    record.planes[0] = compressPlane(mapPlane);
-    record.planes[1] = compressPlane(objectPlane);
+    record.planes[0] = compressPlane(mapPlane, mapSetRunTag);
+    record.planes[1] = compressPlane(objectPlane, mapSetRunTag);
     return saveMapSetInMemory() ? exitSuccess : exitProblem;
 }
 

@@ -161,7 +161,7 @@ std::string unreadParts(int level) {
 
 bool expandLevel(int level) {
     if (!blockInMemory(level, 0) || !blockInMemory(level, 1)) return false;
-    expandPlane(levels[level].planes[0], mapPlane);
-    expandPlane(levels[level].planes[1], objectPlane);
+    expandPlane(levels[level].planes[0], mapPlane, mapSetRunTag);
+    expandPlane(levels[level].planes[1], objectPlane, mapSetRunTag);
     return true;
 }

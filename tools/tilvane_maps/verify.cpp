@@ -14,6 +14,7 @@
 #include "game_folder.h"
 #include "gamedata/block_check.h"
 #include "gamedata/engine_rules.h"
+#include "gamedata/map_set.h"
 #include "gamedata/map_set_loader.h"
 #include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
@@ -101,9 +102,9 @@ void noteBlockOddities(int level, int k, const BlockCheck& check, std::vector<Fi
 
 void checkRoundTrip(int level, int k, std::vector<Finding>& findings) {
     static Plane expanded, again;
-    expandPlane(levels[level].planes[k], expanded);
-    PlaneBlock block = compressPlane(expanded);
-    expandPlane(block, again);
+    expandPlane(levels[level].planes[k], expanded, mapSetRunTag);
+    PlaneBlock block = compressPlane(expanded, mapSetRunTag);
+    expandPlane(block, again, mapSetRunTag);
     releaseBlock(block.data);
     for (int y = 0; y < planeSize; ++y)
         for (int x = 0; x < planeSize; ++x)
@@ -137,7 +138,7 @@ bool checkPlane(int level, int k, std::vector<Finding>& findings) {
                                   "before"));
         return false;
     }
-    const BlockCheck check = checkBlock(block);
+    const BlockCheck check = checkBlock(block, mapSetRunTag);
     if (check.fault != BlockFault::none) {
         addFinding(findings, level, plane + ": " + describeBlockFault(check), {},
                    planeEffect(k, blockFaultEffect(check.fault)));
@@ -177,8 +178,6 @@ void checkLevel(int level, std::vector<Finding>& findings) {
 }
 
 void noteSetOddities(std::vector<Finding>& findings) {
-    if (mapSetFiles.headBytes >= 2 && mapSetFiles.headTag != 0xABCD)
-        addNote(findings, 0, "the head file's tag is not 0xABCD (nothing reads it)");
     if (std::memcmp(mapSetFiles.signature, "TED5v1.0", 8) != 0)
         addNote(findings, 0, "the map file does not start with \"TED5v1.0\" (nothing reads it)");
 }
