@@ -11,6 +11,7 @@
 #include "editor/legend.h"
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
+#include "editor/own_keys_page.h"
 #include "editor/prompts.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
@@ -67,6 +68,11 @@ void fullHelpCommand() {
     showFullHelp();
 }
 
+void ownKeysCommand() {
+    clearStatusLine();
+    showOwnKeysPage();
+}
+
 void heapReportCommand() {
     if (!debugMode()) return;
     clearStatusLine();
@@ -112,6 +118,7 @@ const ExtendedKey extendedKeys[] = {
     {scanCode::pageUp, scrollLegendUp},
     {scanCode::pageDown, scrollLegendDown},
     {scanCode::f1, fullHelpCommand},
+    {scanCode::f2, ownKeysCommand},
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
@@ -172,6 +179,21 @@ bool inMapArea(int x, int y) {
     return pointInRect(6, 6, 453, 453, x, y);
 }
 
+// The pointer's place while the start's hint of F2 stands on the status line;
+// the hint goes when the pointer first moves from there.
+bool ownKeysHintShown = false;
+int16_t hintMouseX, hintMouseY;
+
+void showOwnKeysHint() {
+    mouseHide();
+    showStatusMessage("F2: Tilvane's own keys");
+    mouseShow();
+    const MouseState pointer = pointerNow();
+    ownKeysHintShown = true;
+    hintMouseX = pointer.x;
+    hintMouseY = pointer.y;
+}
+
 void handleButtons() {
     if (inMapArea(mouseX, mouseY)) {
         mouseHide();
@@ -190,6 +212,10 @@ void handleButtons() {
 }
 
 void updateStatusArea() {
+    if (ownKeysHintShown) {
+        if (mouseX == hintMouseX && mouseY == hintMouseY) return;
+        ownKeysHintShown = false;
+    }
     if (inMapArea(mouseX, mouseY)) {
         cellX = static_cast<int16_t>((mouseX - 6) / 7);
         cellY = static_cast<int16_t>((mouseY - 6) / 7);
@@ -385,10 +411,13 @@ void runEditor() {
     readMapSet(showReadingProgress);
     currentLevel = 1;
     quitRequested = false;
+    // The wheel over the legend scrolls it as PgUp and PgDn do.
+    setWheelKeys(464, 2, 637, 350, scanCode::pageUp, scanCode::pageDown);
     mouseShow();
 
-    for (;;) {
+    for (bool first = true;; first = false) {
         enterLevel();
+        if (first) showOwnKeysHint();
         if (!saveFailureWords[0].empty()) showSaveFailure();
         while (commandPass()) {}
         if (currentLevel == 0) currentLevel = levelCount;

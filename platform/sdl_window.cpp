@@ -284,6 +284,13 @@ void handleEvent(const SDL_Event& event) {
             releaseMouseButtons(bit);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        // A step of the wheel where it gives a key (the legend: PgUp, PgDn).
+        const int steps =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (steps != 0) turnWheel(steps);
+        break;
+    }
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: handleText(event.text.text); break;
     case SDL_WINDOWEVENT:
