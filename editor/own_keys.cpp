@@ -10,7 +10,7 @@
 const OwnKey ownKeys[] = {
     {KeyGroup::editing, "Ctrl+Z, Ctrl+Y", "Undo / Redo the last edit of the level"},
     {KeyGroup::saving, "Ctrl+S", "Save the current levels to disk, go on editing"},
-    {KeyGroup::window, "F2", "Tilvane's own keys (this page)"},
+    {KeyGroup::window, "F2", "Page of Tilvane's own keys"},
     {KeyGroup::window, "Mouse wheel on the legend", "Scroll Legend"},
     {KeyGroup::window, "Alt+Enter", "Full screen on/off"},
     {KeyGroup::window, "Closing the window", "Quit (the save question)"},
