@@ -25,6 +25,7 @@
 #include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 bool quitRequested = false;
@@ -319,6 +320,9 @@ void returnAfterFailedSave(const SaveOutcome& outcome) {
     saveFailureWords[1] = saveFailureText(outcome, 1);
     endHalfWrittenLine();
     writeLine(saveFailureWords[0] + " " + saveFailureWords[1]);
+    writeErrorLine(outcome.failedStep == SaveStep::takeLevel
+                       ? fullHostPath(swapFileName(outcome.level)) + ": " + lastFileErrorReason()
+                       : outcome.reason);
     saveChoice = ' ';
     quitRequested = false;
     initGraphics();
