@@ -33,7 +33,8 @@ const char* const usageLines[] = {
     "  TILVANE_SCREENSHOT=FILE  the screen as PNG into FILE when the program ends",
     "  TILVANE_DRIVE_<L>=DIR    the folder drive letter L stands for (C: TMPDIR or /tmp)",
     "",
-    "Keys and mouse: F1 in the editor; the input script and the exit codes: README.md.",
+    "Keys and mouse: F1 in the editor, F2 for Tilvane's own; the input script and the",
+    "exit codes: docs/INTERNALS.md.",
 };
 
 // Answers -h, --help, -V and --version as the first argument; gives false for
