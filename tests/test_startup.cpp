@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "gamedata/map_set.h"
 #include "support/harness.h"
 
 namespace {
@@ -47,13 +48,13 @@ const RefusalCase refusalCases[] = {
      {"gamemaps.sod", "maphead.sod", "objdata.sod"},
      {"Found --> gamemaps.sod", "Found --> maphead.sod", "Error finding -->> mapdata.sod",
       "Tilvane: @/mapdata.sod: No such file or directory; copy mapdata.sod and objdata.sod from " +
-          std::string(TILVANE_DATA_DIR)}},
+          std::string(installedDataFolder)}},
     {"no object element file",
      {"gamemaps.sod", "maphead.sod", "mapdata.sod"},
      {"Found --> gamemaps.sod", "Found --> maphead.sod", "Found --> mapdata.sod",
       "Error finding --> objdata.sod",
       "Tilvane: @/objdata.sod: No such file or directory; copy mapdata.sod and objdata.sod from " +
-          std::string(TILVANE_DATA_DIR)}},
+          std::string(installedDataFolder)}},
     {"Wolfenstein set",
      {"gamemaps.wl6", "maphead.wl6", "mapdata.wl6", "objdata.wl6"},
      join({"Found --> gamemaps.wl6", "Found --> maphead.wl6", "Found --> mapdata.wl6",
