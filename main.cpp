@@ -34,7 +34,8 @@ const char* const usageLines[] = {
     "  TILVANE_DRIVE_<L>=DIR    the folder drive letter L stands for (C: TMPDIR or /tmp)",
     "  TILVANE_PLAY=COMMAND     the game F9 starts, with its tokens (README.md)",
     "",
-    "Keys and mouse: F1 in the editor; the input script and the exit codes: README.md.",
+    "Keys and mouse: F1 in the editor, F2 for Tilvane's own; the input script and the",
+    "exit codes: docs/INTERNALS.md.",
 };
 
 // Answers -h, --help, -V and --version as the first argument; gives false for

@@ -61,6 +61,8 @@ void memorizeCommand() {
     clipboardFull = true;
     memorizeLevel();
     if (!statsVisible) drawHelpSummary();
+    showStatusMessage("Level " + std::to_string(currentLevel) + " memorized",
+                      "E: exchange  T: transfer");
 }
 
 void exchangeCommand() {

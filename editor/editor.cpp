@@ -15,6 +15,7 @@
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
 #include "editor/outline_mode.h"
+#include "editor/own_keys_page.h"
 #include "editor/play_command.h"
 #include "editor/prompts.h"
 #include "editor/region_select.h"
@@ -30,6 +31,7 @@
 #include "levelstore/level_store.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 bool quitRequested = false;
@@ -93,6 +95,11 @@ void fullHelpCommand() {
     showFullHelp();
 }
 
+void ownKeysCommand() {
+    clearStatusLine();
+    showOwnKeysPage();
+}
+
 void heapReportCommand() {
     if (!debugMode()) return;
     clearStatusLine();
@@ -143,6 +150,7 @@ const ExtendedKey extendedKeys[] = {
     {static_cast<uint8_t>(scanCode::shiftF1 + 8), playFromPointerCommand}, // Shift+F9
     {scanCode::f4, toggleCheckView},
     {scanCode::shiftTab, showPreviousFinding},
+    {scanCode::f2, ownKeysCommand},
     {scanCode::f10, heapReportCommand},
     {scanCode::altZ,
      [] { recordEdit(EditKind::roomFill, [] { roomFillCommand(FillMode::ALL); }); }},
@@ -223,6 +231,21 @@ bool inMapArea(int x, int y) {
     return pointInRect(6, 6, 453, 453, x, y);
 }
 
+// The pointer's place while the start's hint of F2 stands on the status line;
+// the hint goes when the pointer first moves from there.
+bool ownKeysHintShown = false;
+int16_t hintMouseX, hintMouseY;
+
+void showOwnKeysHint() {
+    mouseHide();
+    showStatusMessage("F2: Tilvane's own keys");
+    mouseShow();
+    const MouseState pointer = pointerNow();
+    ownKeysHintShown = true;
+    hintMouseX = pointer.x;
+    hintMouseY = pointer.y;
+}
+
 void handleButtons() {
     if (inMapArea(mouseX, mouseY) && selectModeOn()) {
         mouseHide();
@@ -249,6 +272,10 @@ void handleButtons() {
 }
 
 void updateStatusArea() {
+    if (ownKeysHintShown) {
+        if (mouseX == hintMouseX && mouseY == hintMouseY) return;
+        ownKeysHintShown = false;
+    }
     if (inMapArea(mouseX, mouseY)) {
         cellX = static_cast<int16_t>((mouseX - 6) / 7);
         cellY = static_cast<int16_t>((mouseY - 6) / 7);
@@ -359,6 +386,9 @@ void returnAfterFailedSave(const SaveOutcome& outcome) {
     saveFailureWords[1] = saveFailureText(outcome, 1);
     endHalfWrittenLine();
     writeLine(saveFailureWords[0] + " " + saveFailureWords[1]);
+    writeErrorLine(outcome.failedStep == SaveStep::takeLevel
+                       ? fullHostPath(swapFileName(outcome.level)) + ": " + lastFileErrorReason()
+                       : outcome.reason);
     saveChoice = ' ';
     quitRequested = false;
     initGraphics();
@@ -452,10 +482,13 @@ void runEditor() {
     readMapSet(showReadingProgress);
     currentLevel = 1;
     quitRequested = false;
+    // The wheel over the legend scrolls it as PgUp and PgDn do.
+    setWheelKeys(464, 2, 637, 350, scanCode::pageUp, scanCode::pageDown);
     mouseShow();
 
-    for (;;) {
+    for (bool first = true;; first = false) {
         enterLevel();
+        if (first) showOwnKeysHint();
         if (!saveFailureWords[0].empty()) showSaveFailure();
         while (commandPass()) {}
         if (currentLevel == 0) currentLevel = levelCount;

@@ -5,6 +5,7 @@
 #pragma once
 
 enum class KeyGroup { editing, saving, regions, checks, playing, window };
+constexpr int keyGroupCount = 6;
 
 struct OwnKey {
     KeyGroup group;

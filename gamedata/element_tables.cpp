@@ -62,7 +62,8 @@ void loadElementFile(std::string_view fileName, ElementTable& table, uint16_t* l
                      int16_t& legendLast) {
     static ByteStream stream;
     stream.at = stream.filled = 0;
-    if (!tryOpenFile(fileName, false, stream.file)) runtimeError(lastFileError());
+    if (!tryOpenFile(fileName, false, stream.file))
+        runtimeErrorBecause(lastFileError(), fullHostPath(fileName) + ": " + lastFileErrorReason());
     legendLast = -1;
     // Records past the 301st would be left out, so reading stops there.
     while (legendLast < elementCodeCount - 1 && !stream.atEnd()) {

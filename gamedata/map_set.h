@@ -14,8 +14,11 @@
 #include "levelstore/level_store.h"
 
 extern const char* const programVersion; // "1.1"
-extern std::string gameMapFileName;      // "GAMEMAPS.SOD"
-extern std::string gameHeadFileName;     // "maphead.sod"
+// Where the build installs the element files, with a trailing slash
+// ("/usr/share/tilvane/").
+extern const char* const installedDataFolder;
+extern std::string gameMapFileName;  // "GAMEMAPS.SOD"
+extern std::string gameHeadFileName; // "maphead.sod"
 // The run tag of the set's blocks, as its head file gives it (gameRunTag, the
 // game's own, until a set is read): the game expands every block with it, so
 // the level store's codecs take it both ways and the writer writes it back.
@@ -100,6 +103,8 @@ struct SaveOutcome {
     bool committed = false;  // the new set is in place (always so when nothing failed)
     bool commitLeft = false; // not in place, but complete and recorded: the next save or
                              // start puts it in place
+    std::string reason;      // the failed file's full path and the system's reason ("/games/
+                             // sod/GAMEMAPS.$$$: No space left on device"); empty for takeLevel
 };
 
 SaveOutcome writeMapSet(const MapSetSource& source);

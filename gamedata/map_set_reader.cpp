@@ -25,6 +25,7 @@ FileHandle openGameFile(const std::string& name) {
     FileHandle file;
     if (!tryOpenFile(".\\" + name, true, file)) {
         writeLine("Error opening " + name);
+        writeErrorLine(fullHostPath(".\\" + name) + ": " + lastFileErrorReason());
         closeGraphics();
         endProgram(1);
     }
@@ -33,12 +34,16 @@ FileHandle openGameFile(const std::string& name) {
 
 // Level n's header into its record (the name, width and height only when
 // `withFields`) and its three blocks into memory. Gives 0 or the DOS code of
-// the failure, with no block left allocated.
-int readLevel(FileHandle head, FileHandle map, int level, LevelRecord& record, bool withFields) {
+// the failure, with no block left allocated; `failedFile` then names the
+// file that failed.
+int readLevel(FileHandle head, FileHandle map, int level, LevelRecord& record, bool withFields,
+              std::string* failedFile = nullptr) {
     uint8_t offsetBytes[levelOffsetBytes], bytes[levelHeaderBytes];
-    if (!tryReadAt(head, levelOffsetPosition(level), offsetBytes, sizeof offsetBytes) ||
-        !tryReadAt(map, littleEndian32(offsetBytes), bytes, sizeof bytes))
+    if (failedFile) *failedFile = gameHeadFileName;
+    if (!tryReadAt(head, levelOffsetPosition(level), offsetBytes, sizeof offsetBytes))
         return lastFileError();
+    if (failedFile) *failedFile = gameMapFileName;
+    if (!tryReadAt(map, littleEndian32(offsetBytes), bytes, sizeof bytes)) return lastFileError();
     const LevelHeader header = parseLevelHeader(bytes);
     if (withFields)
         takeLevelHeader(header, record);
@@ -66,8 +71,10 @@ void readMapSet(void (*progress)(int level)) {
     mapSetRunTag = littleEndian16(tag);
     for (int level = 1; level <= levelCount; ++level) {
         if (progress) progress(level);
-        if (int code = readLevel(head, map, level, levels[level], true); code != 0)
-            runtimeError(code);
+        std::string failedFile;
+        if (int code = readLevel(head, map, level, levels[level], true, &failedFile); code != 0)
+            runtimeErrorBecause(code,
+                                fullHostPath(".\\" + failedFile) + ": " + lastFileErrorReason());
         writeSwapFile(level);
     }
     closeFile(map);

@@ -80,6 +80,7 @@ SaveOutcome failure(SaveStep step, const std::string& path, int dosCode) {
     size_t slash = path.rfind('/');
     outcome.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     outcome.dosCode = dosCode;
+    if (!path.empty()) outcome.reason = fullHostPath(path) + ": " + lastFileErrorReason();
     return outcome;
 }
 

@@ -11,17 +11,46 @@
 #include "gamedata/save_commit.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/process.h"
 
 const char* const programVersion = "1.1";
+const char* const installedDataFolder = TILVANE_DATA_DIR;
 std::string gameMapFileName;
 std::string gameHeadFileName;
 
 namespace {
 
+// The file a refusal stands for, as the DOS path it was looked up by; none
+// for a Wolfenstein 3-D set, whose files are all there.
+std::string missingFile(MapSetSearch search, const MapSetFound& found) {
+    switch (search) {
+    case MapSetSearch::noMapFile: return ".\\gamemaps.sod"; // the one map file Tilvane takes
+    case MapSetSearch::noHeadFile: return std::string(".\\") + found.variant->headFile;
+    case MapSetSearch::noMapElementFile: return found.variant->mapElementFile;
+    case MapSetSearch::noObjectElementFile: return found.variant->objectElementFile;
+    case MapSetSearch::notSupported:
+    case MapSetSearch::found: break;
+    }
+    return {};
+}
+
+// The refusal's console lines, then, on standard error, the missing file's
+// full path and the system's reason; for a Spear of Destiny set without its
+// element files, where the installed copies are.
 [[noreturn]] void refuse(MapSetSearch search, const MapSetFound& found) {
     for (const std::string& line : refusalLines(search, found)) writeLine(line);
+    const std::string file = missingFile(search, found);
+    if (!file.empty()) {
+        std::string why = fullHostPath(file) + ": " + whyNoEntry(file);
+        const bool elementFile =
+            search == MapSetSearch::noMapElementFile || search == MapSetSearch::noObjectElementFile;
+        if (elementFile && found.variant->accepted)
+            why += std::string("; copy ") + found.variant->mapElementFile + " and " +
+                   found.variant->objectElementFile + " from " + installedDataFolder;
+        writeErrorLine(why);
+    }
     endProgram(0);
 }
 

@@ -87,8 +87,10 @@ void promptSwapDrive() {
         if (made.code == 0) return;
         if (made.code == dosError::pathNotFound) {
             writeLine("***  INVALID PATH  ***");
+            writeErrorLine(made.reason);
         } else if (made.code == dosError::accessDenied) {
             writeLine("***  Error creating directory  ***");
+            writeErrorLine(made.reason);
             writeLine("");
             writeLine("Make sure the directory " + swapDir + " (" + hostPath(swapDir) +
                       ") does not exist on the specified drive,");
@@ -96,6 +98,7 @@ void promptSwapDrive() {
             endProgram(0);
         } else {
             writeLine("***  Error creating directory, please try again  ***");
+            writeErrorLine(made.reason);
         }
     }
 }

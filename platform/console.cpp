@@ -118,6 +118,15 @@ void endHalfWrittenLine() {
     if (lineHalfWritten) writeLine("");
 }
 
+void writeErrorLine(std::string_view text) {
+    endHalfWrittenLine();
+    std::fflush(stdout);
+    std::fputs("Tilvane: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 int readTerminalKey() {
     if (pendingScan >= 0) {
         int scan = pendingScan;

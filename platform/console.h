@@ -11,6 +11,10 @@ void writeText(std::string_view text);
 void writeLine(std::string_view text);
 // Ends the console line when text has been written on it without its end.
 void endHalfWrittenLine();
+// Why something failed, for the user at a terminal: "Tilvane: " and the text
+// as one line on standard error, after the console's lines so far (a
+// half-written one is ended first), so the two stay in order on a terminal.
+void writeErrorLine(std::string_view text);
 
 // One byte from the terminal (or standard input). The terminal goes into raw
 // mode at the first key read or looked for, and stays so until put back.

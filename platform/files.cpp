@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -17,6 +18,11 @@
 namespace {
 
 int lastError = 0;
+// Why the last try... failed: the host's error number, or words of our own
+// where the host had none (a refusal, a file that ends too soon).
+int lastHostError = 0;
+const char* lastOwnWords = "";
+int lastWriteStop = 0; // the host error that ended the last short write, 0 for none
 long writeBudget = -1; // bytes still allowed before writes fail; -1 without limit
 
 struct ErrnoCode {
@@ -40,10 +46,37 @@ int dosCodeOf(int err) {
     runtimeError(dosCodeOf(errno));
 }
 
+constexpr const char noDriveWords[] = "no folder stands for that drive";
+constexpr const char endsTooSoonWords[] = "the file ends too soon";
+
+// The DOS code of a host error, noted as the reason of the failure.
+int hostFailure(int err) {
+    lastHostError = err;
+    lastOwnWords = "";
+    return dosCodeOf(err);
+}
+
+// A failure the host gave no error number for, in words of our own.
+int ownFailure(int dosCode, const char* words) {
+    lastHostError = 0;
+    lastOwnWords = words;
+    return dosCode;
+}
+
 // Notes a failed try... and gives false.
 bool fail(int dosCode) {
     lastError = dosCode;
     return false;
+}
+bool failHost(int err) {
+    return fail(hostFailure(err));
+}
+bool failOwn(int dosCode, const char* words) {
+    return fail(ownFailure(dosCode, words));
+}
+// A write that stopped short: the disk is full, or the host said why.
+bool failShortWrite() {
+    return failHost(lastWriteStop != 0 ? lastWriteStop : ENOSPC);
 }
 
 // Splits "folder/name" at the last slash; the folder of a bare name is ".".
@@ -62,8 +95,10 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
 // regular file is a file, and one without any write permission counts as
 // read-only even for a user the system would let write it.
 int refusalOf(const struct stat& st, bool forWriting) {
-    if (!S_ISREG(st.st_mode) || (forWriting && (st.st_mode & 0222) == 0))
-        return dosError::accessDenied;
+    if (S_ISDIR(st.st_mode)) return hostFailure(EISDIR);
+    if (!S_ISREG(st.st_mode)) return ownFailure(dosError::accessDenied, "not a regular file");
+    if (forWriting && (st.st_mode & 0222) == 0)
+        return ownFailure(dosError::accessDenied, "no write permission");
     return 0;
 }
 
@@ -73,13 +108,13 @@ int refusalOf(const struct stat& st, bool forWriting) {
 // failure, 0 on success.
 int openRegularFile(const std::string& path, int flags, FileHandle& file) {
     int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return dosCodeOf(errno);
+    if (fd < 0) return hostFailure(errno);
     struct stat st;
     int refusal =
-        fstat(fd, &st) != 0 ? dosCodeOf(errno) : refusalOf(st, (flags & O_ACCMODE) != O_RDONLY);
+        fstat(fd, &st) != 0 ? hostFailure(errno) : refusalOf(st, (flags & O_ACCMODE) != O_RDONLY);
     // Reads and writes of the file then behave as on any open file.
     if (refusal == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        refusal = dosCodeOf(errno);
+        refusal = hostFailure(errno);
     if (refusal != 0) {
         close(fd);
         return refusal;
@@ -152,15 +187,9 @@ int lastFileError() {
 bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file) {
     std::string path = hostPath(dosPath);
     file.fd = -1;
-    if (path.empty()) {
-        lastError = dosError::pathNotFound;
-        return false;
-    }
+    if (path.empty()) return failOwn(dosError::pathNotFound, noDriveWords);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        lastError = dosCodeOf(errno);
-        return false;
-    }
+    if (stat(path.c_str(), &st) != 0) return failHost(errno);
     lastError = refusalOf(st, forWriting);
     if (lastError == 0) lastError = openRegularFile(path, forWriting ? O_RDWR : O_RDONLY, file);
     return lastError == 0;
@@ -169,10 +198,7 @@ bool tryOpenFile(std::string_view dosPath, bool forWriting, FileHandle& file) {
 bool tryCreateFile(std::string_view dosPath, FileHandle& file) {
     std::string path = hostPath(dosPath);
     file.fd = -1;
-    if (path.empty()) {
-        lastError = dosError::pathNotFound;
-        return false;
-    }
+    if (path.empty()) return failOwn(dosError::pathNotFound, noDriveWords);
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
         // An existing file is emptied only once it is known to be a regular
@@ -180,20 +206,17 @@ bool tryCreateFile(std::string_view dosPath, FileHandle& file) {
         lastError = refusalOf(st, true);
         if (lastError == 0) lastError = openRegularFile(path, O_WRONLY, file);
         if (lastError == 0 && ftruncate(file.fd, 0) != 0) {
-            lastError = dosCodeOf(errno);
+            lastError = hostFailure(errno);
             close(file.fd);
             file.fd = -1;
         }
         return lastError == 0;
     }
-    if (errno != ENOENT) {
-        lastError = dosCodeOf(errno);
-        return false;
-    }
+    if (errno != ENOENT) return failHost(errno);
     // O_EXCL: a new file is never made through a link, not even one that
     // points to a name that does not exist yet.
     file.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0644);
-    lastError = file.fd < 0 ? dosCodeOf(errno) : 0;
+    lastError = file.fd < 0 ? hostFailure(errno) : 0;
     return file.fd >= 0;
 }
 
@@ -236,6 +259,7 @@ namespace {
 size_t writeSome(FileHandle file, const void* buffer, size_t count, int& error) {
     size_t done = 0;
     error = 0;
+    lastWriteStop = 0;
     while (done < count) {
         size_t want = count - done;
         if (writeBudget >= 0) {
@@ -244,7 +268,10 @@ size_t writeSome(FileHandle file, const void* buffer, size_t count, int& error) 
         }
         ssize_t n = write(file.fd, static_cast<const char*>(buffer) + done, want);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            lastWriteStop = errno;
+            break;
+        }
         if (n < 0) {
             error = errno;
             break;
@@ -318,7 +345,7 @@ bool tryReadUpTo(FileHandle file, void* buffer, size_t count, size_t& got) {
     while (got < count) {
         ssize_t n = read(file.fd, static_cast<char*>(buffer) + got, count - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(dosCodeOf(errno));
+        if (n < 0) return failHost(errno);
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
@@ -329,70 +356,70 @@ bool tryReadUpTo(FileHandle file, void* buffer, size_t count, size_t& got) {
 bool tryReadAll(FileHandle file, void* buffer, size_t count) {
     size_t got;
     if (!tryReadUpTo(file, buffer, count, got)) return false;
-    return got == count || fail(dosError::shortRead);
+    return got == count || failOwn(dosError::shortRead, endsTooSoonWords);
 }
 
 bool tryReadAt(FileHandle file, uint32_t offset, void* buffer, size_t count) {
-    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return fail(dosCodeOf(errno));
+    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return failHost(errno);
     return tryReadAll(file, buffer, count);
 }
 
 bool tryWriteAll(FileHandle file, const void* buffer, size_t count) {
     int error;
     size_t done = writeSome(file, buffer, count, error);
-    if (error != 0) return fail(dosCodeOf(error));
-    return done == count || fail(dosError::shortWrite);
+    if (error != 0) return failHost(error);
+    return done == count || failShortWrite();
 }
 
 bool trySyncFile(FileHandle file) {
     // A file system that cannot sync (EINVAL) has nothing more to flush.
-    return fsync(file.fd) == 0 || errno == EINVAL || fail(dosCodeOf(errno));
+    return fsync(file.fd) == 0 || errno == EINVAL || failHost(errno);
 }
 
 bool tryCloseFile(FileHandle& file) {
     int fd = file.fd;
     file.fd = -1;
-    return close(fd) == 0 || fail(dosCodeOf(errno));
+    return close(fd) == 0 || failHost(errno);
 }
 
 bool tryDeleteFile(std::string_view path) {
     std::string host = hostPath(path);
-    if (host.empty()) return fail(dosError::pathNotFound);
-    return unlink(host.c_str()) == 0 || fail(dosCodeOf(errno));
+    if (host.empty()) return failOwn(dosError::pathNotFound, noDriveWords);
+    return unlink(host.c_str()) == 0 || failHost(errno);
 }
 
 bool tryRenameFile(std::string_view fromPath, std::string_view toPath) {
     std::string from = hostPath(fromPath), to = hostPath(toPath);
-    if (from.empty() || to.empty()) return fail(dosError::pathNotFound);
-    return rename(from.c_str(), to.c_str()) == 0 || fail(dosCodeOf(errno));
+    if (from.empty() || to.empty()) return failOwn(dosError::pathNotFound, noDriveWords);
+    return rename(from.c_str(), to.c_str()) == 0 || failHost(errno);
 }
 
 bool trySyncFolder(std::string_view folderPath) {
     std::string host = folderPath == "." ? std::string(".") : hostPath(folderPath);
-    if (host.empty()) return fail(dosError::pathNotFound);
+    if (host.empty()) return failOwn(dosError::pathNotFound, noDriveWords);
     int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail(dosCodeOf(errno));
+    if (fd < 0) return failHost(errno);
     bool synced = fsync(fd) == 0 || errno == EINVAL;
     int error = errno;
     bool closed = close(fd) == 0;
-    if (!synced) return fail(dosCodeOf(error));
-    return closed || fail(dosCodeOf(errno));
+    if (!synced) return failHost(error);
+    return closed || failHost(errno);
 }
 
 bool tryCreateNewFile(std::string_view path, int permissions, FileHandle& file) {
     std::string host = hostPath(path);
     file.fd = -1;
-    if (host.empty()) return fail(dosError::pathNotFound);
+    if (host.empty()) return failOwn(dosError::pathNotFound, noDriveWords);
     const mode_t mode = permissions >= 0 ? static_cast<mode_t>(permissions) & 07777 : 0644;
     file.fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (file.fd < 0) return fail(dosCodeOf(errno));
+    if (file.fd < 0) return failHost(errno);
     // The mask of the process must not take bits the replaced file had.
     if (permissions >= 0 && fchmod(file.fd, mode) != 0) {
         int error = errno;
         close(file.fd);
         file.fd = -1;
         unlink(host.c_str());
-        return fail(dosCodeOf(error));
+        return failHost(error);
     }
     lastError = 0;
     return true;
@@ -418,4 +445,32 @@ int filePermissions(std::string_view path) {
 
 int dosCodeOfHostError(int hostError) {
     return dosCodeOf(hostError);
+}
+
+std::string lastFileErrorReason() {
+    if (lastError == 0) return {};
+    return lastHostError != 0 ? std::strerror(lastHostError) : lastOwnWords;
+}
+
+std::string absolutePath(std::string_view path) {
+    if (path.empty() || path[0] == '/') return std::string(path);
+    while (path.substr(0, 2) == "./") path.remove_prefix(2);
+    if (path == ".") path = {};
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return std::string(path);
+    std::string full = here;
+    if (!path.empty() && full != "/") full += '/';
+    return full.append(path);
+}
+
+std::string fullHostPath(std::string_view dosPath) {
+    return absolutePath(hostPath(dosPath));
+}
+
+std::string whyNoEntry(std::string_view dosPath) {
+    const std::string path = hostPath(dosPath);
+    struct stat st;
+    if (path.empty()) return noDriveWords;
+    if (lstat(path.c_str(), &st) == 0) return {};
+    return std::strerror(errno);
 }

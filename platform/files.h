@@ -53,6 +53,19 @@ struct FileIdentity {
 FileIdentity fileIdentity(std::string_view dosPath);
 // The DOS error code of the last failed try...; 0 after a success.
 int lastFileError();
+// Why it failed, as the host says it ("Permission denied", "No space left on
+// device"), or in words of its own where the host gave no reason ("not a
+// regular file", "no write permission", "the file ends too soon"); empty
+// after a success.
+std::string lastFileErrorReason();
+// Why no entry of that name is there ("No such file or directory"), or
+// empty when there is one.
+std::string whyNoEntry(std::string_view dosPath);
+// A host path from the root: the current folder's path put in front of a
+// relative one. fullHostPath: the same for the host path of a DOS path
+// (empty for a drive that does not exist).
+std::string absolutePath(std::string_view hostPath);
+std::string fullHostPath(std::string_view dosPath);
 
 void seekFile(FileHandle file, uint32_t offset);
 // Reads exactly count bytes; a short read is fatal (100).

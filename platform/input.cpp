@@ -38,6 +38,12 @@ int buttonChangeCount = 0;
 uint8_t modifiers = 0;
 MouseState lastReturned{0, -1, -1};
 
+struct WheelArea {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    uint8_t upScan = 0, downScan = 0;
+};
+WheelArea wheelArea;
+
 // Buttons held when the last key wait ended; each counts as up until polled
 // released.
 uint16_t ignoredButtons = 0;
@@ -152,6 +158,22 @@ void setModifiers(uint8_t bits) {
     modifiers = bits;
 }
 
+void turnWheel(int steps) {
+    const uint8_t scan = wheelKeyAt(pointerX, pointerY, steps > 0);
+    if (scan == 0) return;
+    for (int n = steps < 0 ? -steps : steps; n > 0; --n) queueExtendedKey(scan);
+}
+
+void setWheelKeys(int x1, int y1, int x2, int y2, uint8_t upScan, uint8_t downScan) {
+    wheelArea = {x1, y1, x2, y2, upScan, downScan};
+}
+
+uint8_t wheelKeyAt(int x, int y, bool away) {
+    const WheelArea& a = wheelArea;
+    if (x < a.x1 || x > a.x2 || y < a.y1 || y > a.y2) return 0;
+    return away ? a.upScan : a.downScan;
+}
+
 void requestWindowClose() {
     if (closePending) return;
     closePending = true;
@@ -196,6 +218,12 @@ bool movePointerTo(int x, int y) {
     setMousePosition(x, y);
     windowMovePointer(pointerX, pointerY);
     return true;
+}
+
+MouseState pointerNow() {
+    if (scriptActive()) return scriptPointer();
+    windowPoll(false);
+    return currentMouse();
 }
 
 bool keyPressed() {

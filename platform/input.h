@@ -44,6 +44,18 @@ MouseState mouseStatus();
 // where the script puts it.
 bool movePointerTo(int x, int y);
 
+// The pointer and buttons as they stand, for a look that is no poll: nothing
+// is taken from the window's queue of presses or from the input script.
+MouseState pointerNow();
+
+// The mouse wheel over the rectangle (x1, y1)-(x2, y2), both corners
+// included, gives extended keys: a step away from the user `upScan`, a step
+// towards the user `downScan`. Elsewhere the wheel does nothing.
+void setWheelKeys(int x1, int y1, int x2, int y2, uint8_t upScan, uint8_t downScan);
+// The scan code a wheel step at (x, y) gives (away: away from the user), or
+// 0 where the wheel gives none.
+uint8_t wheelKeyAt(int x, int y, bool away);
+
 // True when a key waits, or a close of the window that the command loop has
 // not taken yet.
 bool keyPressed();

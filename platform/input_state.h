@@ -18,6 +18,9 @@ void setMousePosition(int x, int y);
 void pressMouseButtons(uint16_t bits);
 void releaseMouseButtons(uint16_t bits);
 void setModifiers(uint8_t bits);
+// The wheel turned by `steps` (positive away from the user) where the
+// pointer is: each step queues the extended key setWheelKeys gave there.
+void turnWheel(int steps);
 // The window's close button (or the window manager's close). One close waits
 // at a time: another before it is taken changes nothing.
 void requestWindowClose();

@@ -6,6 +6,7 @@
 
 #include "platform/ownership.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -129,14 +130,23 @@ int pathCode(int error) {
     return error == ENOENT || error == ENOTDIR ? dosError::pathNotFound : dosCodeOfHostError(error);
 }
 
+// "path: the host's reason".
+std::string reasonFor(const std::string& path, int error) {
+    return absolutePath(path) + ": " + std::strerror(error);
+}
+
 // Makes the record, then the folder, and registers both for removal: 0, or
-// the code of what failed (nothing is left made then).
+// the code of what failed, with why in `reason` (nothing is left made then).
 int makeRecordAndFolder(const std::string& folder, const std::string& record,
-                        const std::vector<std::string>& entryNames) {
+                        const std::vector<std::string>& entryNames, std::string& reason) {
     int fd = open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return pathCode(errno);
+    if (fd < 0) {
+        reason = reasonFor(record, errno);
+        return pathCode(errno);
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || mkdir(folder.c_str(), 0700) != 0) {
         int error = errno;
+        reason = reasonFor(folder, error);
         unlink(record.c_str());
         close(fd);
         return pathCode(error);
@@ -181,6 +191,9 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
     const std::string folder = hostPath(folderPath), record = hostPath(recordPath);
     if (folder.empty() || record.empty()) {
         result.code = dosError::pathNotFound;
+        const char letter = folderPath.empty() ? '?' : folderPath[0];
+        result.reason = std::string("no folder stands for drive ") + letter + " (TILVANE_DRIVE_" +
+                        static_cast<char>(std::toupper(letter)) + " names one)";
         return result;
     }
     result.staleRemoved = removeStaleRun(folder, record, entryNames);
@@ -192,7 +205,7 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
     sigemptyset(&ending);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
     pthread_sigmask(SIG_BLOCK, &ending, &before);
-    result.code = makeRecordAndFolder(folder, record, entryNames);
+    result.code = makeRecordAndFolder(folder, record, entryNames, result.reason);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return result;
 }

@@ -20,6 +20,7 @@ struct RunFolderResult {
     int code = 0;              // 0, or as makeDirectory: 3 path not found, 5 access denied or
                                // there already, others as they come
     bool staleRemoved = false; // a folder left behind by a run that is gone was removed first
+    std::string reason;        // when it failed, why: the full path and the host's reason
 };
 
 // Makes the folder `folderPath` (a DOS path) for this run, readable by its

@@ -100,11 +100,25 @@ void setRuntimeErrorReport(int (*report)(int code)) {
     runtimeErrorReport = report;
 }
 
-void runtimeError(int code) {
+namespace {
+
+void writeRuntimeErrorLine(int code) {
     if (runtimeErrorReport) endProgram(runtimeErrorReport(code));
     char line[32];
     std::snprintf(line, sizeof line, "Runtime error %03d", code);
     endHalfWrittenLine();
     writeLine(line);
+}
+
+} // namespace
+
+void runtimeError(int code) {
+    writeRuntimeErrorLine(code);
+    endProgram(code);
+}
+
+void runtimeErrorBecause(int code, const std::string& why) {
+    writeRuntimeErrorLine(code);
+    writeErrorLine(why);
     endProgram(code);
 }

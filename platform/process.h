@@ -27,6 +27,9 @@ void releaseBlock(uint8_t*& block);
 // (a half-written line is ended first), then ends the program with the code
 // as exit status.
 [[noreturn]] void runtimeError(int code);
+// The same, with why on a line of standard error after it (writeErrorLine);
+// a program that reports its runtime errors its own way gets the code alone.
+[[noreturn]] void runtimeErrorBecause(int code, const std::string& why);
 
 // For a program that reports its errors its own way (the command-line tool):
 // a runtime error then calls `report` with its code in place of the console

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum class Kind { key, mouse, mods, idle, shot, close };
+enum class Kind { key, mouse, mods, idle, shot, close, wheel };
 
 struct Event {
     Kind kind;
@@ -26,7 +26,7 @@ struct Event {
     bool extended = false; // key: comes as 0 and then the scan code
     MouseState mouse{};    // mouse
     uint8_t mods = 0;      // mods
-    long count = 0;        // idle
+    long count = 0;        // idle; wheel: steps, positive away from the user
     std::string file;      // shot
 };
 
@@ -195,6 +195,11 @@ std::string parseLine(int lineNumber, const std::string& line) {
         if (args.size() != 1 || !parseNumber(args[0], 0, 100000000, event.count))
             return lineError(lineNumber, line, "expected idle N");
         if (event.count > 0) events.push_back(event);
+    } else if (verb == "wheel") {
+        event.kind = Kind::wheel;
+        if (args.size() != 1 || !parseNumber(args[0], -100, 100, event.count) || event.count == 0)
+            return lineError(lineNumber, line, "expected wheel N (-100 to 100, not 0)");
+        events.push_back(event);
     } else if (verb == "close") {
         if (!args.empty()) return lineError(lineNumber, line, "expected close alone");
         event.kind = Kind::close;
@@ -243,15 +248,39 @@ void advance() {
     pollsWithoutProgress = 0;
 }
 
+// A wheel line becomes the keys its steps give where the mouse is, each
+// waiting to be read as a key line does; where the wheel gives none, nothing.
+void turnWheelHere() {
+    const long steps = events[position].count;
+    const uint8_t scan = wheelKeyAt(mouse.x, mouse.y, steps > 0);
+    if (scan == 0) {
+        advance();
+        return;
+    }
+    Event key{};
+    key.kind = Kind::key;
+    key.code = scan;
+    key.extended = true;
+    events[position] = key;
+    events.insert(events.begin() + static_cast<long>(position), steps < 0 ? -steps - 1 : steps - 1,
+                  key);
+}
+
 // Lines that take effect as soon as the script reaches them.
 void settle() {
-    while (position < events.size() &&
-           (events[position].kind == Kind::mods || events[position].kind == Kind::close)) {
-        if (events[position].kind == Kind::mods)
+    while (position < events.size()) {
+        const Kind kind = events[position].kind;
+        if (kind == Kind::mods) {
             modifiers = events[position].mods;
-        else
+            advance();
+        } else if (kind == Kind::close) {
             requestWindowClose();
-        advance();
+            advance();
+        } else if (kind == Kind::wheel) {
+            turnWheelHere();
+        } else {
+            break;
+        }
     }
 }
 
@@ -353,4 +382,8 @@ void scriptWaitStep() {
 
 uint16_t scriptButtonsHeld() {
     return mouse.buttons;
+}
+
+MouseState scriptPointer() {
+    return mouse;
 }

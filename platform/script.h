@@ -10,6 +10,8 @@
 //   idle N       the mouse state holds for N more mouse polls
 //   shot FILE    the screen as PNG, taken at the next mouse poll
 //   close        the window closed by its close button, at once
+//   wheel N      the mouse wheel turned N steps where the mouse is (positive
+//                away from the user), -100 to 100: the keys it gives there
 // Blank lines and lines starting with # are ignored.
 
 #pragma once
@@ -44,3 +46,5 @@ uint8_t scriptShiftState();
 void scriptWaitStep();
 // The buttons of the script's mouse as they stand.
 uint16_t scriptButtonsHeld();
+// The script's mouse as it stands, nothing of the script taken.
+MouseState scriptPointer();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "platform/display.h"
 #include "platform/input.h"
@@ -284,6 +285,13 @@ void handleEvent(const SDL_Event& event) {
             releaseMouseButtons(bit);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        // A step of the wheel where it gives a key (the legend: PgUp, PgDn).
+        const int steps =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (steps != 0) turnWheel(steps);
+        break;
+    }
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT: handleText(event.text.text); break;
     case SDL_WINDOWEVENT:
@@ -343,24 +351,57 @@ int largestScaleThatFits() {
     return scale < 1 ? 1 : scale;
 }
 
+const char noDisplayLine[] = "Tilvane needs a graphical display: no display found (DISPLAY is "
+                             "not set?); TILVANE_INPUT runs it without one\n";
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Whether a Wayland display can be there: one named, or the default one in
+// the runtime folder. Without the runtime folder the Wayland library can
+// only complain about it on standard error.
+bool waylandCanBeThere() {
+    if (!isSet("XDG_RUNTIME_DIR")) return false;
+    if (isSet("WAYLAND_DISPLAY")) return true;
+    const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0";
+    return access(socket.c_str(), F_OK) == 0;
+}
+
 } // namespace
 
 void windowStart() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // Without any display there is one line to say so, before SDL and the
+    // libraries under it could say anything of their own.
+    const bool driverNamed = isSet("SDL_VIDEODRIVER");
+    if (!driverNamed) {
+        const bool wayland = waylandCanBeThere();
+        if (!isSet("DISPLAY") && !wayland) {
+            std::fputs(noDisplayLine, stderr);
+            std::exit(1);
+        }
+        if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Tilvane needs a graphical display: %s\n", SDL_GetError());
+        const std::string display = isSet("DISPLAY") ? std::getenv("DISPLAY") : "";
+        if (display.empty())
+            std::fprintf(stderr, "Tilvane needs a graphical display: %s\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "Tilvane needs a graphical display: cannot open %s (%s)\n",
+                         display.c_str(), SDL_GetError());
         std::exit(1);
     }
     // Without a display SDL falls back to drawing into memory, where nobody
     // would see the editor: only a driver asked for by name may do that.
     const std::string driver = SDL_GetCurrentVideoDriver();
-    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr, "Tilvane needs a graphical display: no display found (DISPLAY is "
-                             "not set?); TILVANE_INPUT runs it without one\n");
+    if ((driver == "offscreen" || driver == "dummy") && !driverNamed) {
+        std::fputs(noDisplayLine, stderr);
         std::exit(1);
     }
 }

@@ -146,29 +146,37 @@ TEST(FailedSave, TheEditorComesBackAndTheNextSaveHasEveryEdit) {
         FaultPlan plan;
         int dots; // the levels begun when it failed
         const char* line;
+        const char* why; // the standard error line's file, in the game folder, and reason
     };
     const long firstMapWrite = s.find("write", "GAMEMAPS.$$$");
+    const char* const swapFile = "\x01"; // the why is of level 7's swap file, on the drive
     const Case cases[] = {
         // Each level takes six operations: the swap file's open, three reads
         // and close, and the write.
         {{"enospc", firstMapWrite + 6 * 3},
          3,
-         "Error 101 writing GAMEMAPS.$$$. Not saved; your edits are kept."},
+         "Error 101 writing GAMEMAPS.$$$. Not saved; your edits are kept.",
+         "GAMEMAPS.$$$: No space left on device"},
         {{"eio", s.find("create", "MAPHEAD.$$$")},
          0,
-         "Error 029 creating MAPHEAD.$$$. Not saved; your edits are kept."},
+         "Error 029 creating MAPHEAD.$$$. Not saved; your edits are kept.",
+         "MAPHEAD.$$$: Input/output error"},
         {{"eio", s.find("fsync", "MAPHEAD.$$$")},
          21,
-         "Error 029 flushing MAPHEAD.$$$. Not saved; your edits are kept."},
+         "Error 029 flushing MAPHEAD.$$$. Not saved; your edits are kept.",
+         "MAPHEAD.$$$: Input/output error"},
         {{"eio", s.find("create", "COMMIT.$$T")},
          21,
-         "Error 029 writing COMMIT.$$T. Not saved; your edits are kept."},
+         "Error 029 writing COMMIT.$$T. Not saved; your edits are kept.",
+         "COMMIT.$$T: Input/output error"},
         {{"eio", s.find("read", "SWAPFILE.L7", firstMapWrite)},
          7,
-         "Error 029 reading level 7. Not saved; your edits are kept."},
+         "Error 029 reading level 7. Not saved; your edits are kept.",
+         swapFile},
         {{"eio", s.find("rename", "MAPHEAD.$$$")},
          21,
-         "Error 029 renaming MAPHEAD.$$$. Saved all the same; edits kept."},
+         "Error 029 renaming MAPHEAD.$$$. Saved all the same; edits kept.",
+         "MAPHEAD.$$$: Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -180,10 +188,15 @@ TEST(FailedSave, TheEditorComesBackAndTheNextSaveHasEveryEdit) {
             startKeys + editKeys + saveKeys + "shot " + shot.file("back.png") + "\n" + saveKeys;
         RunResult run = runWithFault(game.path, drive.path, keys, c.plan);
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        // The dots line is ended, the failure gets a line of its own, and the
-        // second save writes its dots on a line of its own again.
+        // The dots line is ended, the failure gets a line of its own with
+        // why on standard error after it, and the second save writes its
+        // dots on a line of its own again.
+        const std::string why = c.why == swapFile
+                                    ? drive.path + "/virodor.dir/SWAPFILE.L7: Input/output error"
+                                    : game.path + "/" + c.why;
         EXPECT_TRUE(contains(run.output, "\nWriting map file " + std::string(c.dots, '.') + "\n" +
-                                             c.line + "\nWriting map file .....................\n"))
+                                             c.line + "\nTilvane: " + why +
+                                             "\nWriting map file .....................\n"))
             << run.output;
         EXPECT_TRUE(setIn(game.path) == s.newSet);
         EXPECT_EQ(folderEntries(game.path), gameFolderFiles);

@@ -72,6 +72,19 @@ TEST(Flags, TheEditorTakesTheFlagsOnlyAsItsFirstArgument) {
     EXPECT_EQ(run.out.find("Usage"), std::string::npos);
 }
 
+// Without any display one clear line says so, and no library speaks.
+TEST(Flags, WithoutADisplayTheEditorSaysSoInOneLine) {
+    TempFolder empty;
+    const ToolRun run =
+        runProgram(TILVANE_BINARY, empty.path, {},
+                   {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Tilvane needs a graphical display: no display found (DISPLAY is not "
+                       "set?); TILVANE_INPUT runs it without one\n");
+    EXPECT_TRUE(folderEntries(empty.path).empty());
+}
+
 TEST(Flags, EverySubcommandHasItsHelp) {
     TempFolder empty;
     for (const char* command : {"info", "render", "verify", "floor"}) {

@@ -2,7 +2,9 @@
 // files or a name the map set search takes, whatever link leads there; a
 // named pipe or a device in place of a floor file, an element file or a game
 // file gives the failure of a file that cannot be opened instead of a hang;
-// a floor file without write permission stays as it is, even for root.
+// a floor file without write permission stays as it is, even for root; and
+// every file that cannot be used is named in full, with the reason, on
+// standard error after the console's line.
 
 #include <gtest/gtest.h>
 
@@ -190,7 +192,45 @@ TEST(GameFiles, NamedPipeInPlaceOfAFileFromOutside) {
         ASSERT_EQ(mkfifo(game.folder.file(c.file).c_str(), 0644), 0);
         RunResult run = runTilvane(game.folder.path, startKeys + "key q\nkey n\n");
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        // The console's line, then why on standard error: the file in full.
+        EXPECT_NE(run.output.find(std::string(c.message) + "\nTilvane: " +
+                                  game.folder.file(c.file) + ": not a regular file\n"),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
+// What the host says: a folder in place of a file, a game file without
+// write permission, a head file that ends before its levels do.
+TEST(GameFiles, AFileThatCannotBeUsedIsNamedWithTheReason) {
+    struct Case {
+        const char* file;
+        void (*spoil)(const std::string& path);
+        int exitCode;
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {"objdata.sod",
+         [](const std::string& path) {
+             ASSERT_EQ(unlink(path.c_str()), 0);
+             ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+         },
+         5, "Runtime error 005", "Is a directory"},
+        {"GAMEMAPS.SOD", [](const std::string& path) { ASSERT_EQ(chmod(path.c_str(), 0444), 0); },
+         1, "Error opening GAMEMAPS.SOD", "no write permission"},
+        {"maphead.sod", [](const std::string& path) { writeFile(path, std::string(3, '\0')); },
+         100, "Runtime error 100", "the file ends too soon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameFolder game;
+        c.spoil(game.folder.file(c.file));
+        RunResult run = runTilvane(game.folder.path, startKeys + "key q\nkey n\n");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(std::string(c.message) +
+                                  "\nTilvane: " + game.folder.file(c.file) + ": " + c.why + "\n"),
+                  std::string::npos)
+            << run.output;
     }
 }
 

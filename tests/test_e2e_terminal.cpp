@@ -50,6 +50,25 @@ TEST(Terminal, TheDriveLetterIsOneKeyAndTheTerminalIsPutBack) {
     EXPECT_TRUE(cooked(run.settings()));
 }
 
+// On a terminal the line that says why stands between the console's lines,
+// which are as they were, word for word.
+TEST(Terminal, WhyASwapDriveCannotBeUsedStandsBetweenTheConsoleLines) {
+    TerminalFolder folder;
+    std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));
+    TerminalRun run(folder.game.path, offscreen);
+    ASSERT_TRUE(run.waitFor(prompt)) << run.output;
+    ASSERT_TRUE(run.waitForKeyMode());
+    EXPECT_TRUE(run.type("c"));
+    EXPECT_EQ(run.waitExit(), 0) << run.output;
+    const std::string folderPath = folder.game.file(".drive-c/virodor.dir");
+    EXPECT_NE(run.output.find(prompt + "c\r\n\r\n***  Error creating directory  ***\r\n" +
+                              "Tilvane: " + folderPath + ": File exists\r\n\r\n" +
+                              "Make sure the directory c:\\virodor.dir (" + folderPath +
+                              ") does not exist on the specified drive,\r\n"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(Terminal, CtrlZAndCtrlSAreKeysThatTheDrivePromptIgnores) {
     TerminalFolder folder;
     std::filesystem::create_directory(folder.game.file(".drive-c/virodor.dir"));

@@ -4,10 +4,11 @@
 // xdotool in a window scaled above 1. One session paints walls, fills a room,
 // paints objects freehand, steps a level up and back, opens the full help and
 // saves; others click while prompts wait, switch full screen on and off,
-// close the window during a prompt, type on the keypad and jump to a finding
-// of the check view with Tab. The tests check the console, the exit code, the
-// saved planes and the window's pixels, and wait on what the processes and
-// the window show, never on time alone.
+// close the window during a prompt, type on the keypad, jump to a finding
+// of the check view with Tab, open the page of Tilvane's own keys and turn
+// the mouse wheel over the legend. The tests check the console, the exit
+// code, the saved planes and the window's pixels, and wait on what the
+// processes and the window show, never on time alone.
 
 #include <gtest/gtest.h>
 
@@ -802,6 +803,47 @@ TEST_F(WindowTest, RegionKeysSelectCutPasteTurnedAndDelete) {
             ASSERT_EQ(savedObjects.cells[x][y], level.objects.cells[x][y])
                 << "object cell " << x << "," << y;
         }
+}
+
+// The legend's part of the window's picture.
+std::vector<int> legendOf(const std::vector<int>& screen) {
+    std::vector<int> legend;
+    for (int y = 2; y <= 350; ++y)
+        for (int x = 465; x <= 637; ++x) legend.push_back(screen[y * 640 + x]);
+    return legend;
+}
+
+// The start's hint of F2 until the pointer moves; F2's page in the help's
+// frame and back; the wheel over the legend turning its pages, and over the
+// map doing nothing.
+TEST_F(WindowTest, TheOwnKeysPageAndTheWheel) {
+    std::vector<int> start = window.screen(game.path);
+    std::vector<uint8_t> startPixels(start.begin(), start.end());
+    EXPECT_EQ(textMismatch(startPixels.data(), 200, 458, "F2: Tilvane's own keys", 15), "");
+    window.key("F2");
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 3));
+    window.key("Return");
+    ASSERT_TRUE(window.waitForColour(game.path, 0, 0, 7));
+
+    window.moveTo(300, 470);
+    const std::vector<int> top = legendOf(window.screen(game.path));
+    window.moveTo(520, 100);
+    window.xdotool("click 5"); // a step towards the user: PgDn
+    window.settle();
+    window.moveTo(300, 470);
+    const std::vector<int> down = legendOf(window.screen(game.path));
+    EXPECT_NE(down, top);
+    window.moveToCell(30, 30);
+    window.xdotool("click 5"); // over the map: nothing
+    window.settle();
+    window.moveTo(300, 470);
+    EXPECT_EQ(legendOf(window.screen(game.path)), down);
+    window.moveTo(520, 100);
+    window.xdotool("click 4"); // away from the user: PgUp
+    window.settle();
+    window.moveTo(300, 470);
+    EXPECT_EQ(legendOf(window.screen(game.path)), top);
+    quitSaving();
 }
 
 } // namespace

@@ -111,6 +111,25 @@ TEST(InputScript, ModsTakeEffectAtOnce) {
     EXPECT_EQ(shiftState(), rightShiftBit | altBit);
 }
 
+// A wheel line gives its keys where the mouse is when the script reaches it,
+// and nothing where the wheel gives no key.
+TEST(InputScript, WheelGivesTheKeysOfThePlaceItTurnsOn) {
+    setWheelKeys(464, 2, 637, 350, 73, 81);
+    useInputScript("mouse 464 350\nwheel -2\nwheel 1\nmouse 463 100\nwheel 5\nmouse 637 2\n"
+                   "wheel 1\nkey a\n");
+    mouseStatus();
+    for (uint8_t scan : {81, 81, 73}) {
+        EXPECT_EQ(readKey(), 0);
+        EXPECT_EQ(readKey(), scan);
+    }
+    EXPECT_EQ(mouseStatus().x, 463);
+    EXPECT_EQ(mouseStatus().x, 637);
+    EXPECT_EQ(readKey(), 0);
+    EXPECT_EQ(readKey(), 73);
+    EXPECT_EQ(readKey(), 'a');
+    setWheelKeys(0, 0, -1, -1, 0, 0);
+}
+
 TEST(InputScript, ShotIsTakenAtTheNextMousePoll) {
     TempFolder folder;
     const std::string shot = folder.file("shot.png");
@@ -159,6 +178,9 @@ const BadScript badScripts[] = {
     {"idle x\n", "Input script line 1: expected idle N: idle x"},
     {"key a\nshot\n", "Input script line 2: expected shot FILE: shot"},
     {"close now\n", "Input script line 1: expected close alone: close now"},
+    {"wheel 0\n", "Input script line 1: expected wheel N (-100 to 100, not 0): wheel 0"},
+    {"wheel 101\n", "Input script line 1: expected wheel N (-100 to 100, not 0): wheel 101"},
+    {"wheel up\n", "Input script line 1: expected wheel N (-100 to 100, not 0): wheel up"},
 };
 
 // In the program's own process the reader reports the line and leaves no

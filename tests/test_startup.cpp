@@ -1,11 +1,13 @@
 // Startup as a user meets it: the banner, the search for the map set, the
-// refusals with their exact lines and exit codes, and the swap drive prompt.
+// refusals with their exact lines and exit codes, the line on standard error
+// that says why, and the swap drive prompt.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "gamedata/map_set.h"
 #include "support/harness.h"
 
 namespace {
@@ -36,18 +38,23 @@ const RefusalCase refusalCases[] = {
     {"no map file",
      {"readme.txt"},
      {"Error finding map file.", "  Read your documentation files.", "",
-      "Be sure that you installed TILVANE in the directory where",
-      "Spear of Destiny is installed."}},
+      "Be sure that you installed TILVANE in the directory where", "Spear of Destiny is installed.",
+      "Tilvane: @/gamemaps.sod: No such file or directory"}},
     {"no head file",
      {"gamemaps.sod"},
-     {"Found --> gamemaps.sod", "Error finding MAPHEAD file -> .\\maphead.sod"}},
+     {"Found --> gamemaps.sod", "Error finding MAPHEAD file -> .\\maphead.sod",
+      "Tilvane: @/maphead.sod: No such file or directory"}},
     {"no map element file",
      {"gamemaps.sod", "maphead.sod", "objdata.sod"},
-     {"Found --> gamemaps.sod", "Found --> maphead.sod", "Error finding -->> mapdata.sod"}},
+     {"Found --> gamemaps.sod", "Found --> maphead.sod", "Error finding -->> mapdata.sod",
+      "Tilvane: @/mapdata.sod: No such file or directory; copy mapdata.sod and objdata.sod from " +
+          std::string(installedDataFolder)}},
     {"no object element file",
      {"gamemaps.sod", "maphead.sod", "mapdata.sod"},
      {"Found --> gamemaps.sod", "Found --> maphead.sod", "Found --> mapdata.sod",
-      "Error finding --> objdata.sod"}},
+      "Error finding --> objdata.sod",
+      "Tilvane: @/objdata.sod: No such file or directory; copy mapdata.sod and objdata.sod from " +
+          std::string(installedDataFolder)}},
     {"Wolfenstein set",
      {"gamemaps.wl6", "maphead.wl6", "mapdata.wl6", "objdata.wl6"},
      join({"Found --> gamemaps.wl6", "Found --> maphead.wl6", "Found --> mapdata.wl6",
@@ -55,7 +62,8 @@ const RefusalCase refusalCases[] = {
           wolfensteinWarning)},
     {"Wolfenstein set refused only after its files were found",
      {"gamemaps.wl6", "maphead.wl6"},
-     {"Found --> gamemaps.wl6", "Found --> maphead.wl6", "Error finding -->> mapdata.wl6"}},
+     {"Found --> gamemaps.wl6", "Found --> maphead.wl6", "Error finding -->> mapdata.wl6",
+      "Tilvane: @/mapdata.wl6: No such file or directory"}},
     {"wl3 set looks for the wl6 element files",
      {"gamemaps.wl3", "maphead.wl3", "mapdata.wl6", "objdata.wl6"},
      join({"Found --> gamemaps.wl3", "Found --> maphead.wl3", "Found --> mapdata.wl6",
@@ -70,7 +78,7 @@ const RefusalCase refusalCases[] = {
     {"a folder counts as a found head file",
      {"gamemaps.wl1", "maphead.wl1/", "mapdata.wl1/"},
      {"Found --> gamemaps.wl1", "Found --> maphead.wl1", "Found --> mapdata.wl1",
-      "Error finding --> objdata.wl1"}},
+      "Error finding --> objdata.wl1", "Tilvane: @/objdata.wl1: No such file or directory"}},
 };
 
 void makeEntries(const TempFolder& folder, const std::vector<std::string>& entries) {
@@ -90,7 +98,11 @@ TEST(Startup, RefusalsWriteTheirLinesAndEndWithCodeZero) {
         auto before = folderEntries(game.path);
         RunResult run = runTilvane(game.path, "");
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(linesOf(run.output), withBanner(c.expected));
+        // The standard error lines name the game folder's files in full.
+        std::vector<std::string> expected = withBanner(c.expected);
+        for (std::string& line : expected)
+            if (size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, game.path);
+        EXPECT_EQ(linesOf(run.output), expected);
         // Nothing made on disk but the harness's own drive folder.
         auto after = folderEntries(game.path);
         after.erase(std::remove(after.begin(), after.end(), ".drive-c"), after.end());
@@ -130,8 +142,10 @@ TEST(Startup, DrivePromptIgnoresNonLettersAndAsksAgainForAMissingDrive) {
     RunResult run = runTilvane(game.path, "key 1\nkey F1\nkey #\nkey Enter\nkey q\n");
     EXPECT_EQ(run.exitCode, 97);
     EXPECT_EQ(linesOf(run.output),
-              withBanner(join(foundSod, {"", drivePrompt + "q", "", "***  INVALID PATH  ***", "",
-                                         drivePrompt + "input script ended"})));
+              withBanner(join(foundSod, {"", drivePrompt + "q", "", "***  INVALID PATH  ***",
+                                         "Tilvane: no folder stands for drive q (TILVANE_DRIVE_Q "
+                                         "names one)",
+                                         "", drivePrompt + "input script ended"})));
 }
 
 TEST(Startup, ExistingSwapFolderIsRefusedWithTheExplanation) {
@@ -143,7 +157,8 @@ TEST(Startup, ExistingSwapFolderIsRefusedWithTheExplanation) {
     EXPECT_EQ(
         linesOf(run.output),
         withBanner(join(foundSod,
-                        {"", drivePrompt + "c", "", "***  Error creating directory  ***", "",
+                        {"", drivePrompt + "c", "", "***  Error creating directory  ***",
+                         "Tilvane: " + drive.file("virodor.dir") + ": File exists", "",
                          "Make sure the directory c:\\virodor.dir (" + drive.file("virodor.dir") +
                              ") does not exist on the specified drive,",
                          "and make sure there is sufficient free space on the "
