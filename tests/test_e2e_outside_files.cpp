@@ -218,8 +218,8 @@ TEST(GameFiles, AFileThatCannotBeUsedIsNamedWithTheReason) {
          5, "Runtime error 005", "Is a directory"},
         {"GAMEMAPS.SOD", [](const std::string& path) { ASSERT_EQ(chmod(path.c_str(), 0444), 0); },
          1, "Error opening GAMEMAPS.SOD", "no write permission"},
-        {"maphead.sod", [](const std::string& path) { writeFile(path, std::string(3, '\0')); },
-         100, "Runtime error 100", "the file ends too soon"},
+        {"maphead.sod", [](const std::string& path) { writeFile(path, std::string(3, '\0')); }, 100,
+         "Runtime error 100", "the file ends too soon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

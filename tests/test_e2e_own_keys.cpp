@@ -171,13 +171,9 @@ TEST(OwnKeys, ManyRowsGoOverPagesInGroupOrderAndNoneIsLost) {
             const std::string row = std::string(rows[i].keys) + " - " + rows[i].does + " ";
             const size_t at = joined.find(row);
             EXPECT_NE(at, std::string::npos) << row;
-            if (at != std::string::npos) {
-                EXPECT_EQ(joined.find(row, at + 1), std::string::npos);
-            }
+            if (at != std::string::npos) { EXPECT_EQ(joined.find(row, at + 1), std::string::npos); }
         }
-        if (count >= 40) {
-            EXPECT_GE(pages.size(), 2u);
-        }
+        if (count >= 40) { EXPECT_GE(pages.size(), 2u); }
     }
 }
 
