@@ -12,6 +12,7 @@
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
 #include "editor/prompts.h"
+#include "editor/recovery.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
 #include "editor/statistics.h"
@@ -208,8 +209,10 @@ void updateStatusArea() {
 // One pass of the command loop; gives false when the loop ends.
 bool commandPass() {
     pollMouse();
-    if (mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0)
-        return true;
+    const bool idle =
+        mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0;
+    recoveryTick(idle);
+    if (idle) return true;
     lastMouseX = mouseX;
     lastMouseY = mouseY;
     if (mouse.buttons != 0) handleButtons();
@@ -251,8 +254,13 @@ void buildScreen() {
     drawScreenFrame();
 }
 
+// An edited level's swap file is restored from its copy in memory; any
+// other level's is read again from the map file.
 std::string lostSwapFileText(int level, int line) {
     const std::string n = std::to_string(level);
+    if (levelHasEditCopy(level))
+        return line == 0 ? "Swap file of level " + n + " was missing or changed:"
+                         : "its edits were restored from memory.";
     return line == 0 ? "Swap file of level " + n + " is missing or changed:"
                      : "level " + n + " is read again from " + gameMapFileName + ".";
 }
@@ -324,13 +332,18 @@ void exitSequence() {
     closeGraphics();
     if (saveChoice == 'Y') {
         writeText("Writing map file ");
+        recoveryBeforeSave();
         const SaveOutcome outcome = writeMapSetFromSwapSpace();
-        if (outcome.failedStep == SaveStep::none || outcome.committed) markSetSaved();
+        const bool saved = outcome.failedStep == SaveStep::none || outcome.committed;
+        recoveryAfterSave(saved, 0);
+        if (saved) markSetSaved();
         if (outcome.failedStep != SaveStep::none) {
             returnAfterFailedSave(outcome);
             return;
         }
     }
+    // The user dropped the edits.
+    if (saveChoice != 'Y') dropRecovery();
     purgeSwapSpace(saveChoice == 'Y');
     writeLine("");
     clearScreen();
@@ -367,12 +380,13 @@ void showReadingProgress(int level) {
 }
 
 SaveOutcome writeMapSetFromSwapSpace() {
-    return writeMapSet({takeLevelForSave, returnParkedLevel, writeProgressDot});
+    return writeMapSet({takeLevelForSave, returnParkedLevel, writeProgressDot, true});
 }
 
 void runEditor() {
     clearScreen();
     startUp();
+    offerRecovery();
     initGraphics();
     mouseReset();
     showObjects = true;
@@ -384,6 +398,7 @@ void runEditor() {
     drawHelpSummary();
     readMapSet(showReadingProgress);
     currentLevel = 1;
+    startRecovery();
     quitRequested = false;
     mouseShow();
 
@@ -393,7 +408,10 @@ void runEditor() {
         while (commandPass()) {}
         if (currentLevel == 0) currentLevel = levelCount;
         if (currentLevel == levelCount + 1) currentLevel = 1;
-        if (quitRequested) exitSequence();
+        if (quitRequested)
+            exitSequence();
+        else
+            writeRecoveryAtLevelChange();
     }
 }
 

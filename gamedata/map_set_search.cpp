@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "gamedata/map_set.h"
+#include "gamedata/recovery_file.h"
 #include "platform/files.h"
 
 namespace {
@@ -42,6 +43,13 @@ std::vector<std::string> gameFileNames() {
         for (const char* element : {v.mapElementFile, v.objectElementFile})
             if (std::find(names.begin(), names.end(), element) == names.end())
                 names.push_back(element);
+    for (const char* recovery :
+         {recoveryFileName, recoveryTempName, recoveryOldName, recoveryBadName}) {
+        std::string name = recovery;
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        names.push_back(name);
+    }
     return names;
 }
 

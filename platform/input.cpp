@@ -49,6 +49,12 @@ int codesBeforeClose = 0;
 
 constexpr uint8_t escKey = 27;
 
+void (*keyWaitHook)() = nullptr;
+
+void runKeyWaitHook() {
+    if (keyWaitHook) keyWaitHook();
+}
+
 bool pushCode(uint8_t code) {
     if (keyCount == keyQueueSize) return false;
     keyQueue[(keyHead + keyCount) % keyQueueSize] = code;
@@ -209,13 +215,23 @@ uint8_t readKey() {
     }
     bool waits = !keyPressed();
     if (scriptActive()) {
-        while (!scriptKeyPressed() && !closeIsNext()) scriptWaitStep();
+        while (!scriptKeyPressed() && !closeIsNext()) {
+            scriptWaitStep();
+            runKeyWaitHook();
+        }
     } else {
-        while (keyQueueEmpty() && !closeIsNext()) windowPoll(true);
+        while (keyQueueEmpty() && !closeIsNext()) {
+            windowPoll(true);
+            runKeyWaitHook();
+        }
     }
     if (waits) forgetButtons();
     if (closeIsNext()) return escKey;
     return scriptActive() ? scriptReadKey() : popKey();
+}
+
+void setKeyWaitHook(void (*hook)()) {
+    keyWaitHook = hook;
 }
 
 uint8_t shiftState() {

@@ -202,8 +202,12 @@ TEST(FailedSave, ACommitThatCannotBeFinishedGoesInAtTheNextStart) {
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     // The renames fail twice: the writer's and its own retry's. The user
-    // then quits without saving.
-    FaultPlan plan{"eio", 2, "rename", 2};
+    // then quits without saving. (The renames before them are the recovery
+    // file's and the commit record's.)
+    const long mapRename = s.find("rename", "GAMEMAPS.$$$");
+    long renamesBefore = 0;
+    for (long n = 1; n < mapRename; ++n) renamesBefore += s.matches(n, "rename", "");
+    FaultPlan plan{"eio", renamesBefore + 1, "rename", 2};
     RunResult run = runWithFault(game.path, drive.path,
                                  startKeys + editKeys + saveKeys + "key q\nkey n\n", plan);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -321,7 +325,15 @@ TEST(Signals, EndTheRunAndTakeTheSwapFolderWithThem) {
         EXPECT_EQ(end.exitCode, 128 + signal);
         EXPECT_TRUE(folderEntries(drive.path).empty());
         EXPECT_TRUE(setIn(game.path) == s.oldSet);
-        EXPECT_EQ(folderEntries(game.path), gameFolderFiles);
+        // Level 1's clear went into the recovery file at the level change,
+        // and the handler says where it is.
+        std::vector<std::string> withRecovery = gameFolderFiles;
+        withRecovery.insert(withRecovery.begin() + 1, "TILVANE.REC");
+        EXPECT_EQ(folderEntries(game.path), withRecovery);
+        EXPECT_TRUE(contains(end.output, "\nTilvane ended by signal " + std::to_string(signal) +
+                                             ": your unsaved edits are in TILVANE.REC; start "
+                                             "Tilvane again to recover them.\n"))
+            << end.output;
     }
 }
 
