@@ -214,8 +214,11 @@ void noteLevelEdit() {
 
 void recoveryTick(bool idle) {
     const uint64_t now = steadyMilliseconds();
-    if (pending && (idle || now - pendingSince >= busyDelayMs) &&
-        (!failed || now - lastFailureAt >= retryDelayMs))
+    // While input keeps coming, a write that failed waits before it is tried
+    // again; an idle loop tries at once.
+    if (pending && (idle ? true
+                         : now - pendingSince >= busyDelayMs &&
+                               (!failed || now - lastFailureAt >= retryDelayMs)))
         writeNow(true);
     if (failureToShow) {
         failureToShow = false;
