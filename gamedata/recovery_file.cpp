@@ -186,19 +186,24 @@ RecoveryRead readRecoveryFile(int maxLevelCount, RecoveryContents& contents) {
     if (!lookUpEntry(path)) return RecoveryRead::none;
     FileHandle file;
     if (!tryOpenFile(path, false, file)) return RecoveryRead::damaged;
-    std::vector<uint8_t> bytes(maxRecoveryFileBytes + 1);
-    size_t total = 0;
+    // Read in pieces, so that what is held grows with the file, up to one
+    // byte past the longest file the writer makes.
+    constexpr size_t piece = 65536;
+    std::vector<uint8_t> bytes;
     bool read = true;
-    while (read && total < bytes.size()) {
+    while (read && bytes.size() <= maxRecoveryFileBytes) {
+        const size_t total = bytes.size();
+        bytes.resize(total + piece);
         size_t got = 0;
-        read = tryReadUpTo(file, bytes.data() + total, bytes.size() - total, got);
+        read = tryReadUpTo(file, bytes.data() + total, piece, got);
+        bytes.resize(total + got);
         if (got == 0) break;
-        total += got;
     }
     tryCloseFile(file); // everything needed has been read
     if (!read) return RecoveryRead::damaged;
-    return decodeRecovery(bytes.data(), total, maxLevelCount, contents) ? RecoveryRead::valid
-                                                                        : RecoveryRead::damaged;
+    return decodeRecovery(bytes.data(), bytes.size(), maxLevelCount, contents)
+               ? RecoveryRead::valid
+               : RecoveryRead::damaged;
 }
 
 bool deleteRecoveryFiles() {

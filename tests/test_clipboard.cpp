@@ -266,11 +266,13 @@ TEST_F(FloorFileTest, WriteRefusesGameFileNamesThatDoNotExistYet) {
     EXPECT_TRUE(folderEntries(folder.path).empty());
 }
 
-// The save's own files (a name the prompt cannot type, since it refuses '$')
-// and every name the map set search takes: refused, nothing created.
+// The save's own files (a name the prompt cannot type, since it refuses '$'),
+// every name the map set search takes and the recovery files: refused,
+// nothing created.
 TEST_F(FloorFileTest, WriteRefusesTheSaveFilesAndTheSearchedNames) {
     const char* names[] = {"MAPHEAD.$$$", "gamemaps.$$$", "Commit.$$$",   "COMMIT.$$T",
-                           "maptemp.wl1", "GAMEMAPS.WL6", "gamemaps.wl3", "maphead.wl1"};
+                           "maptemp.wl1", "GAMEMAPS.WL6", "gamemaps.wl3", "maphead.wl1",
+                           "TILVANE.REC", "tilvane.old",  "Tilvane.Bad",  "TILVANE.$$R"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(writeFloorPlanes(name));

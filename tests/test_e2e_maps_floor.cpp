@@ -130,6 +130,11 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
         {out.file("MAPTEMP.WL1"), " is one of the game's files: not written"},
         {game.folder.file("COMMIT.$$$"), " is one of the game's files: not written"},
         {game.folder.file("gamemaps.$$$"), " is one of the game's files: not written"},
+        // The editor's recovery files.
+        {game.folder.file("TILVANE.REC"), " is one of the game's files: not written"},
+        {game.folder.file("tilvane.old"), " is one of the game's files: not written"},
+        {game.folder.file("TILVANE.BAD"), " is one of the game's files: not written"},
+        {game.folder.file("TILVANE.$$R"), " is one of the game's files: not written"},
         {out.file("no such folder/x.flr"), ""},
     };
     for (const Case& c : cases) {

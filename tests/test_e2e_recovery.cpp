@@ -387,6 +387,10 @@ struct KillPart {
     int part, parts;
 };
 
+void PrintTo(const KillPart& walk, std::ostream* out) {
+    *out << "every " << walk.parts << "th operation from " << walk.part;
+}
+
 class KillWalk : public testing::TestWithParam<KillPart> {};
 
 TEST_P(KillWalk, TheNextStartRecoversTheStateAfterAnEditWrittenBeforeTheKill) {
