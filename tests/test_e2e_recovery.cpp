@@ -12,13 +12,16 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include "gamedata/recovery_file.h"
 #include "platform/clock.h"
 #include "support/fault_run.h"
 #include "support/harness.h"
+#include "support/maps_run.h"
 #include "support/saved_map_set.h"
 #include "support/screen_text.h"
+#include "support/terminal_run.h"
 
 namespace {
 
@@ -341,6 +344,75 @@ TEST(RecoveryOffer, ADamagedOrForeignFileIsKeptAsBadAndTheStartGoesOn) {
         EXPECT_EQ(folderEntries(game.path), withFiles({"TILVANE.BAD"}));
         EXPECT_TRUE(setIn(game.path) == s.oldSet);
     }
+}
+
+// ---- At a terminal and from a pipe -------------------------------------------
+
+// A game folder whose recovery file holds the session's edits, made by a run
+// of its own with drive C beside the files, as the terminal runs have it.
+struct TerminalGame {
+    TempFolder game;
+    TerminalGame() {
+        theSession().fillGameFolder(game.path);
+        std::string keys = sessionUpTo(sessionEdits);
+        keys.resize(keys.size() - std::string("key q\nkey y\n").size());
+        RunResult run = runTilvane(game.path, "key c\n" + keys.substr(startKeys.size()));
+        EXPECT_EQ(run.exitCode, 97) << run.output;
+        EXPECT_TRUE(fileExists(game.file("TILVANE.REC")));
+    }
+};
+
+const std::vector<std::string> offscreen = {"SDL_VIDEODRIVER=offscreen"};
+
+// Whether the file comes to hold `text` before the run ends.
+bool waitForFileText(const std::string& path, const std::string& text, pid_t pid) {
+    for (int i = 0; i < 100000; ++i) {
+        if (fileExists(path) && readFile(path).find(text) != std::string::npos) return true;
+        if (kill(pid, 0) != 0) return false;
+        usleep(1000);
+    }
+    return false;
+}
+
+TEST(RecoveryTerminal, TheQuestionTakesOneKeyAndASignalSaysWhereTheEditsAre) {
+    TerminalGame folder;
+    TempFolder logs;
+    std::vector<std::string> environment = offscreen;
+    environment.push_back("TILVANE_TITLE_LOG=" + logs.file("titles"));
+    TerminalRun run(folder.game.path, environment);
+    ASSERT_TRUE(run.waitFor("storage of map files: ")) << run.output;
+    ASSERT_TRUE(run.waitForKeyMode());
+    EXPECT_TRUE(run.type("c"));
+    ASSERT_TRUE(run.waitFor("Recover them (Y/N)? ")) << run.output;
+    // An arrow key and other keys are no answer, and are not echoed.
+    EXPECT_TRUE(run.type("\x1b[Ax7y"));
+    // The editor is up (the offscreen window) with the recovered edits: a
+    // SIGTERM ends it, and the handler names the file that keeps them.
+    ASSERT_TRUE(run.waitFor("Recover them (Y/N)? y\r\n\r\n")) << run.output;
+    // The recovered set is marked unsaved in the window's title.
+    ASSERT_TRUE(waitForFileText(logs.file("titles"), "*Tilvane", run.pid));
+    const std::string bytes = readFile(folder.game.file("TILVANE.REC"));
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(run.waitExit(), 128 + SIGTERM) << run.output;
+    EXPECT_NE(run.output.find("Tilvane ended by signal 15: your unsaved edits are in "
+                              "TILVANE.REC; start Tilvane again to recover them."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(readFile(folder.game.file("TILVANE.REC")), bytes);
+    EXPECT_FALSE(fs::exists(folder.game.file(".drive-c/virodor.dir")));
+}
+
+TEST(RecoveryTerminal, APipeThatEndsAtTheQuestionEndsTheRunAndLeavesTheFile) {
+    TerminalGame folder;
+    const std::string bytes = readFile(folder.game.file("TILVANE.REC"));
+    std::vector<std::string> environment = offscreen;
+    environment.push_back("TILVANE_DRIVE_C=" + folder.game.file(".drive-c"));
+    const ToolRun run =
+        runProgram("/bin/sh", folder.game.path,
+                   {"-c", "printf 'c5' | exec '" + std::string(TILVANE_BINARY) + "'"}, environment);
+    EXPECT_EQ(run.exitCode, 97) << run.out << run.err;
+    EXPECT_NE(run.out.find("Recover them (Y/N)? input ended"), std::string::npos) << run.out;
+    EXPECT_EQ(readFile(folder.game.file("TILVANE.REC")), bytes);
 }
 
 // ---- Kills -----------------------------------------------------------------
