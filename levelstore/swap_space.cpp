@@ -90,7 +90,9 @@ void releaseEditCopy(LevelRecord& record) {
 // Creates the swap file; a swap folder that has gone is made again first.
 bool createSwapFile(int level, FileHandle& file) {
     if (tryCreateFile(swapFileName(level), file)) return true;
-    if (lastFileError() != dosError::pathNotFound || lookUpEntry(swapDir)) return false;
+    const int code = lastFileError();
+    if ((code != dosError::fileNotFound && code != dosError::pathNotFound) || lookUpEntry(swapDir))
+        return false;
     return makeDirectory(swapDir) == 0 && tryCreateFile(swapFileName(level), file);
 }
 
