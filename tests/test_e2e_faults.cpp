@@ -1,7 +1,9 @@
 // Faults at every file operation of a session as a user has it: the real
-// program edits level 1, changes to level 2, edits it and saves (Q Y), and
-// the fault shim makes one of its operations fail with ENOSPC or EIO, write
-// short, or kill the process there. After each run the next start (which
+// program edits level 1, changes to level 2 (which writes the recovery file),
+// edits it and saves (Q Y), and the fault shim makes one of its operations
+// fail with ENOSPC or EIO, write short, or kill the process there. A fault in
+// the recovery file's writes ends nothing; a kill leaves it for the next
+// start, which takes it. After each run the next start (which
 // finishes or discards an interrupted save) must find the old set or the new
 // one byte for byte and nothing else of the save, and no swap folder may
 // stand in its way; a save that failed must have brought the editor back, and
@@ -66,6 +68,13 @@ void checkFaultAt(const std::string& kind, long n) {
     if (cameBack || first.exitCode == 0) {
         // The first save failed and the second one saved; or the fault
         // missed the save altogether.
+        EXPECT_EQ(first.exitCode, 0) << first.output;
+        EXPECT_TRUE(setIn(game.path) == s.newSet) << first.output;
+    }
+    // A failed write of the recovery file (or its deletion by the commit) ends
+    // nothing: the session goes on to its save.
+    const bool recoveryFile = contains(op.path, "TILVANE.$$R") || contains(op.path, "TILVANE.REC");
+    if (recoveryFile && kind != "kill" && kind != "term") {
         EXPECT_EQ(first.exitCode, 0) << first.output;
         EXPECT_TRUE(setIn(game.path) == s.newSet) << first.output;
     }
