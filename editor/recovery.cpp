@@ -158,6 +158,8 @@ void offerRecovery() {
     setSignalNote("Tilvane ended by signal ", std::string(": your unsaved edits are in ") +
                                                   recoveryFileName +
                                                   "; start Tilvane again to recover them.");
+    // A temporary file a kill left is no one's: the file in place is whole.
+    deleteRecoveryTempFile();
     const RecoveryRead read = readRecoveryFile(levelCount, offered);
     if (read == RecoveryRead::none) return;
     if (read == RecoveryRead::damaged || offered.levelCount != levelCount) {
@@ -216,11 +218,12 @@ void recoveryTick(bool idle) {
     const uint64_t now = steadyMilliseconds();
     // While input keeps coming, a write that failed waits before it is tried
     // again; an idle loop tries at once.
-    if (pending && (idle ? true
-                         : now - pendingSince >= busyDelayMs &&
-                               (!failed || now - lastFailureAt >= retryDelayMs)))
-        writeNow(true);
-    if (failureToShow) {
+    const bool due =
+        now - pendingSince >= busyDelayMs && (!failed || now - lastFailureAt >= retryDelayMs);
+    if (pending && (idle || due)) writeNow(true);
+    // On an idle pass, so that the pass's own status line drawing does not
+    // take the words away at once.
+    if (failureToShow && idle) {
         failureToShow = false;
         mouseHide();
         showStatusMessage(failureWords[0], failureWords[1], 12);

@@ -215,6 +215,11 @@ bool deleteRecoveryFiles() {
     return gone;
 }
 
+void deleteRecoveryTempFile() {
+    const std::string temp = inFolder(recoveryTempName);
+    if (lookUpEntry(temp)) tryDeleteFile(temp);
+}
+
 bool keepRecoveryFileAs(const char* name) {
     return tryRenameFile(inFolder(recoveryFileName), inFolder(name));
 }

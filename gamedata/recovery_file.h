@@ -85,6 +85,8 @@ RecoveryRead readRecoveryFile(int maxLevelCount, RecoveryContents& contents);
 // Deletes the recovery file and its temporary one where they are; false when
 // one of them stays.
 bool deleteRecoveryFiles();
+// Deletes the temporary file where it is.
+void deleteRecoveryTempFile();
 // Renames the recovery file to `name` (replacing a file of that name).
 bool keepRecoveryFileAs(const char* name);
 // Whether the recovery file is there.
