@@ -214,6 +214,9 @@ TEST(RecoveryOffer, YesBringsTheLevelsBackWithTheirNamesAndNothingIsWrittenUntil
                                           "Recover them (Y/N)? y\n\nPurging swap space "))
         << look.output;
     EXPECT_TRUE(setIn(left.game.path) == before);
+    // Level 2 is shown, under its recovered name.
+    const std::vector<uint8_t> screen = readScreenPng(shots.file("a.png"));
+    EXPECT_EQ(textMismatch(screen.data(), 5, 458, "Two", 14), "");
     // Q N dropped the recovered edits and the file with them.
     EXPECT_EQ(folderEntries(left.game.path), gameFolderFiles);
     EXPECT_TRUE(folderEntries(left.drive.path).empty());
