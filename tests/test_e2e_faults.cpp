@@ -178,6 +178,11 @@ TEST(FailedSave, TheEditorComesBackAndTheNextSaveHasEveryEdit) {
         {{"eio", s.find("rename", "MAPHEAD.$$$")},
          21,
          "Error 029 renaming MAPHEAD.$$$. Saved all the same; edits kept."},
+        // The recovery file, whose edits the new set holds, goes before the
+        // record: when it cannot, the record stays for the next save.
+        {{"eio", s.find("unlink", "TILVANE.REC")},
+         21,
+         "Error 029 deleting TILVANE.REC. Saved all the same; edits kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
