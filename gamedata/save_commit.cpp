@@ -234,8 +234,7 @@ bool putInPlace(CommitRecovery& result, const std::vector<PendingFile>& files,
     result.finished = true;
     // Its edits are in the set now; a failure keeps the record, so that the
     // next save or start tries again.
-    if (dropsRecovery && !deleteRecoveryFiles())
-        return failWith(result, recoveryFileName);
+    if (dropsRecovery && !deleteRecoveryFiles()) return failWith(result, recoveryFileName);
     const std::string record = std::string(".\\") + commitRecordFileName;
     return tryDeleteFile(record) || failWith(result, record);
 }
