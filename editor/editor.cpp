@@ -18,6 +18,7 @@
 #include "editor/own_keys_page.h"
 #include "editor/play_command.h"
 #include "editor/prompts.h"
+#include "editor/recovery.h"
 #include "editor/region_select.h"
 #include "editor/room_fill.h"
 #include "editor/save_command.h"
@@ -295,8 +296,10 @@ void updateStatusArea() {
 bool commandPass() {
     pollMouse();
     watchGame();
-    if (mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0)
-        return true;
+    const bool idle =
+        mouseX == lastMouseX && mouseY == lastMouseY && !keyPressed() && mouse.buttons == 0;
+    recoveryTick(idle);
+    if (idle) return true;
     lastMouseX = mouseX;
     lastMouseY = mouseY;
     if (mouse.buttons != 0) handleButtons();
@@ -339,8 +342,13 @@ void buildScreen() {
     drawScreenFrame();
 }
 
+// An edited level's swap file is restored from its copy in memory; any
+// other level's is read again from the map file.
 std::string lostSwapFileText(int level, int line) {
     const std::string n = std::to_string(level);
+    if (levelHasEditCopy(level))
+        return line == 0 ? "Swap file of level " + n + " was missing or changed:"
+                         : "its edits were restored from memory.";
     return line == 0 ? "Swap file of level " + n + " is missing or changed:"
                      : "level " + n + " is read again from " + gameMapFileName + ".";
 }
@@ -420,13 +428,18 @@ void exitSequence() {
     closeGraphics();
     if (saveChoice == 'Y') {
         writeText("Writing map file ");
+        recoveryBeforeSave();
         const SaveOutcome outcome = writeMapSetFromSwapSpace();
-        if (outcome.failedStep == SaveStep::none || outcome.committed) markSetSaved();
+        const bool saved = outcome.failedStep == SaveStep::none || outcome.committed;
+        recoveryAfterSave(saved, 0);
+        if (saved) markSetSaved();
         if (outcome.failedStep != SaveStep::none) {
             returnAfterFailedSave(outcome);
             return;
         }
     }
+    // The user dropped the edits.
+    if (saveChoice != 'Y') dropRecovery();
     purgeSwapSpace(saveChoice == 'Y');
     writeLine("");
     clearScreen();
@@ -463,12 +476,13 @@ void showReadingProgress(int level) {
 }
 
 SaveOutcome writeMapSetFromSwapSpace() {
-    return writeMapSet({takeLevelForSave, returnParkedLevel, writeProgressDot});
+    return writeMapSet({takeLevelForSave, returnParkedLevel, writeProgressDot, true});
 }
 
 void runEditor() {
     clearScreen();
     startUp();
+    offerRecovery();
     startPlaying();
     initGraphics();
     mouseReset();
@@ -481,6 +495,7 @@ void runEditor() {
     drawHelpSummary();
     readMapSet(showReadingProgress);
     currentLevel = 1;
+    startRecovery();
     quitRequested = false;
     // The wheel over the legend scrolls it as PgUp and PgDn do.
     setWheelKeys(464, 2, 637, 350, scanCode::pageUp, scanCode::pageDown);
@@ -493,7 +508,10 @@ void runEditor() {
         while (commandPass()) {}
         if (currentLevel == 0) currentLevel = levelCount;
         if (currentLevel == levelCount + 1) currentLevel = 1;
-        if (quitRequested) exitSequence();
+        if (quitRequested)
+            exitSequence();
+        else
+            writeRecoveryAtLevelChange();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "gamedata/map_set.h"
 #include "gamedata/map_set_search.h"
 #include "gamedata/plane_codecs.h"
+#include "gamedata/recovery_file.h"
 #include "levelstore/level_store.h"
 #include "platform/game_process.h"
 #include "platform/input.h"
@@ -51,10 +52,14 @@ void returnLevelForPlay(int level) {
 }
 
 // The names the game folder's links leave out: every name the map set search
-// takes as a map or a head file, in any case, and the game's log.
+// takes as a map or a head file, in any case, the game's log and the
+// editor's recovery files, which hold the user's unsaved edits.
 bool leftOutOfPlayFolder(const std::string& name) {
     const std::string upper = upperCase(name);
     if (upper == gameLogFileName) return true;
+    for (const char* recovery :
+         {recoveryFileName, recoveryTempName, recoveryOldName, recoveryBadName})
+        if (upper == recovery) return true;
     for (const std::string& own : mapSetFileNames())
         if (upper == upperCase(own)) return true;
     return false;
@@ -82,8 +87,8 @@ bool writeGameCopy(const std::string& folder) {
     playRecord.width = level.width;
     playRecord.height = level.height;
     playRecord.name = level.name;
-    playRecord.planes[0] = compressPlane(mapPlane);
-    playRecord.planes[1] = compressPlane(playObjects);
+    playRecord.planes[0] = compressPlane(mapPlane, mapSetRunTag);
+    playRecord.planes[1] = compressPlane(playObjects, mapSetRunTag);
     playRecord.planes[2] = level.planes[2];
     std::fill(std::begin(lostDuringPlay), std::end(lostDuringPlay), false);
     const SaveOutcome outcome = writeMapSetCopy({takeLevelForPlay, returnLevelForPlay, nullptr},

@@ -14,6 +14,7 @@
 
 #include "editor/editor.h"
 #include "editor/map_view.h"
+#include "editor/recovery.h"
 #include "editor/status_line.h"
 #include "editor/undo_history.h"
 #include "editor/unsaved_mark.h"
@@ -58,8 +59,9 @@ void saveCommand() {
     // A swap file that could not be written, or not read back, leaves
     // "Error writing floor file." over the map.
     bool mapCovered = levels[currentLevel].heldInMemory;
+    recoveryBeforeSave();
     const SaveOutcome outcome =
-        writeMapSet({takeLevelQuietly, returnParkedLevel, showSaveProgress});
+        writeMapSet({takeLevelQuietly, returnParkedLevel, showSaveProgress, true});
     if (!loadLevel(currentLevel)) mapCovered = true;
     mapPlane = mapBeforeSave;
     objectPlane = objectsBeforeSave;
@@ -71,9 +73,13 @@ void saveCommand() {
         if (lostDuringSave[level]) showLostSwapFile(level);
 
     const bool saved = outcome.failedStep == SaveStep::none || outcome.committed;
-    // A current level whose swap file went astray was saved as last saved,
-    // without the edits the working planes still hold.
-    if (saved && !lostDuringSave[currentLevel]) markSetSaved();
+    // A current level whose swap file went astray was saved from its copy in
+    // memory, stored just before; without edits, as last saved, which is
+    // what the working planes hold then too.
+    const bool lostEdits = lostDuringSave[currentLevel] && !levelHasEditCopy(currentLevel) &&
+                           levels[currentLevel].editedSinceSave;
+    recoveryAfterSave(saved, lostEdits ? currentLevel : 0);
+    if (saved && !lostEdits) markSetSaved();
     if (outcome.failedStep == SaveStep::none)
         showStatusMessage("Saved the map set to",
                           gameMapFileName + " and " + gameHeadFileName + ".", 15);

@@ -2,11 +2,17 @@
 
 #include "editor/unsaved_mark.h"
 
+#include "editor/recovery.h"
 #include "platform/display.h"
 
 bool unsavedWork = false;
 
 void markSetEdited() {
+    markSetUnsaved();
+    noteLevelEdit();
+}
+
+void markSetUnsaved() {
     unsavedWork = true;
     setTitleMark(true);
 }

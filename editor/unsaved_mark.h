@@ -6,7 +6,9 @@
 
 extern bool unsavedWork;
 
-// An edit or a rename has changed the map set.
+// An edit or a rename has changed the map set (the level being edited).
 void markSetEdited();
+// The set holds unsaved work that came from elsewhere (recovered edits).
+void markSetUnsaved();
 // The whole map set has been written to the game files.
 void markSetSaved();

@@ -80,6 +80,10 @@ struct MapSetSource {
     // Called once per level, just before takeLevel, for a progress display;
     // may be null.
     void (*progress)(int level);
+    // The editor's saves: the recovery file (gamedata/recovery_file.h), whose
+    // edits the new set holds, goes as part of the commit. A program of its
+    // own leaves it for the editor that wrote it.
+    bool dropsRecoveryFile = false;
 };
 
 // The step of a save that failed.

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "gamedata/map_set.h"
+#include "gamedata/recovery_file.h"
 #include "platform/files.h"
 
 namespace {
@@ -43,6 +44,13 @@ std::vector<std::string> gameFileNames() {
             if (std::find(names.begin(), names.end(), element) == names.end())
                 names.push_back(element);
     names.push_back("tilvane.log"); // the log of a game that failed, kept by F9
+    for (const char* recovery :
+         {recoveryFileName, recoveryTempName, recoveryOldName, recoveryBadName}) {
+        std::string name = recovery;
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        names.push_back(name);
+    }
     return names;
 }
 

@@ -43,8 +43,9 @@ std::vector<std::string> mapSetFileNames();
 
 // The names no file but the game's own may have in a game folder: those of
 // mapSetFileNames (a file under any of them could stop the folder from
-// opening), those of every variant's element files, and the log the editor
-// keeps of a game that failed ("tilvane.log"), lower case.
+// opening), those of every variant's element files, the log the editor keeps
+// of a game that failed ("tilvane.log") and the editor's recovery files
+// (gamedata/recovery_file.h), lower case.
 std::vector<std::string> gameFileNames();
 
 // The lines that explain why the search stopped where it did, as the editor

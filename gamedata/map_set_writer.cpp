@@ -166,7 +166,8 @@ SaveOutcome writeMapSet(const MapSetSource& source) {
     bool inPlace = false;
     std::string failedFile;
     const std::vector<PendingFile> pending = {map.file, head.file};
-    if (int code = writeCommitRecord(pending, inPlace, failedFile); code != 0) {
+    if (int code = writeCommitRecord(pending, inPlace, failedFile, source.dropsRecoveryFile);
+        code != 0) {
         outcome = failure(failedFile == "." ? SaveStep::syncFolder
                           : inPlace         ? SaveStep::renameFile
                                             : SaveStep::writeFile,

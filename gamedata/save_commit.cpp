@@ -8,6 +8,7 @@
 //   123456                 the new file's length in decimal,
 //   1A2B3C4D               and its crc32 in hex
 //   ...
+//   drop TILVANE.REC       only when the recovery file goes with the save
 //   end 5E6F7A8B           the crc32 of every byte before this line
 // A record that is cut short, changed, or names anything but the save's own
 // pending files checks out as invalid.
@@ -19,6 +20,7 @@
 
 #include "gamedata/checksum.h"
 #include "gamedata/map_set.h"
+#include "gamedata/recovery_file.h"
 #include "gamedata/save_names.h"
 #include "platform/files.h"
 
@@ -67,11 +69,16 @@ std::string hex8(uint32_t value) {
     return text;
 }
 
-std::string recordText(const std::vector<PendingFile>& files) {
+std::string dropLine() {
+    return std::string("drop ") + recoveryFileName;
+}
+
+std::string recordText(const std::vector<PendingFile>& files, bool dropsRecovery) {
     std::string text = std::string(recordTitle) + "\n" + std::to_string(files.size()) + "\n";
     for (const PendingFile& file : files)
         text += file.pendingPath + "\n" + file.targetPath + "\n" + std::to_string(file.length) +
                 "\n" + hex8(file.checksum) + "\n";
+    if (dropsRecovery) text += dropLine() + "\n";
     return text + "end " + hex8(crc32(text.data(), text.size())) + "\n";
 }
 
@@ -96,9 +103,11 @@ bool parseNumber(const std::string& text, int base, uint32_t& value) {
     return true;
 }
 
-bool parseRecord(const std::string& text, std::vector<PendingFile>& files) {
+bool parseRecord(const std::string& text, std::vector<PendingFile>& files, bool& dropsRecovery) {
     std::vector<std::string> lines;
     if (!splitLines(text, lines) || lines.size() < 3 || lines[0] != recordTitle) return false;
+    dropsRecovery = lines.size() > 3 && lines[lines.size() - 2] == dropLine();
+    if (dropsRecovery) lines.erase(lines.end() - 2);
     const std::string& last = lines.back();
     uint32_t sum;
     if (last.substr(0, 4) != "end " || !parseNumber(last.substr(4), 16, sum)) return false;
@@ -157,7 +166,7 @@ Check checkFile(const std::string& path, uint32_t length, uint32_t checksum, int
 
 // Reads the record; gives 0 with `valid` set as it checks out, or the DOS
 // code of a failure to read it.
-int readRecord(std::vector<PendingFile>& files, bool& valid) {
+int readRecord(std::vector<PendingFile>& files, bool& valid, bool& dropsRecovery) {
     valid = false;
     FileHandle file;
     if (!tryOpenFile(std::string(".\\") + commitRecordFileName, false, file))
@@ -168,7 +177,7 @@ int readRecord(std::vector<PendingFile>& files, bool& valid) {
     int code = read ? 0 : lastFileError();
     if (!tryCloseFile(file) && code == 0) code = lastFileError();
     if (code != 0) return code;
-    valid = got <= maxRecordBytes && parseRecord(std::string(bytes, got), files);
+    valid = got <= maxRecordBytes && parseRecord(std::string(bytes, got), files, dropsRecovery);
     return 0;
 }
 
@@ -209,7 +218,7 @@ bool deleteIfThere(CommitRecovery& result, const std::string& path) {
 
 // The renames still to do, then the folders' sync and the record's removal.
 bool putInPlace(CommitRecovery& result, const std::vector<PendingFile>& files,
-                const std::vector<const PendingFile*>& toRename) {
+                const std::vector<const PendingFile*>& toRename, bool dropsRecovery) {
     for (const PendingFile* file : toRename)
         if (!tryRenameFile(file->pendingPath, file->targetPath))
             return failWith(result, file->pendingPath);
@@ -223,6 +232,9 @@ bool putInPlace(CommitRecovery& result, const std::vector<PendingFile>& files,
     for (const std::string& folder : folders)
         if (!trySyncFolder(folder)) return failWith(result, ".");
     result.finished = true;
+    // Its edits are in the set now; a failure keeps the record, so that the
+    // next save or start tries again.
+    if (dropsRecovery && !deleteRecoveryFiles()) return failWith(result, recoveryFileName);
     const std::string record = std::string(".\\") + commitRecordFileName;
     return tryDeleteFile(record) || failWith(result, record);
 }
@@ -249,10 +261,10 @@ PendingFile pendingFileFor(const std::string& gameFileDosPath, const char* pendi
     return file;
 }
 
-int writeCommitRecord(const std::vector<PendingFile>& files, bool& inPlace,
-                      std::string& failedFile) {
+int writeCommitRecord(const std::vector<PendingFile>& files, bool& inPlace, std::string& failedFile,
+                      bool dropsRecovery) {
     inPlace = false;
-    const std::string text = recordText(files);
+    const std::string text = recordText(files, dropsRecovery);
     const std::string temp = std::string(".\\") + commitRecordTempName;
     const std::string record = std::string(".\\") + commitRecordFileName;
     FileHandle file;
@@ -278,7 +290,8 @@ CommitRecovery finishInterruptedSave() {
     if (commitRecordInPlace()) {
         std::vector<PendingFile> files;
         bool valid = false;
-        if (int code = readRecord(files, valid); code != 0) {
+        bool dropsRecovery = false;
+        if (int code = readRecord(files, valid, dropsRecovery); code != 0) {
             result.dosCode = code;
             result.failedFile = commitRecordFileName;
             return result;
@@ -293,7 +306,7 @@ CommitRecovery finishInterruptedSave() {
             }
         }
         if (valid && complete) {
-            if (!putInPlace(result, files, toRename)) return result;
+            if (!putInPlace(result, files, toRename, dropsRecovery)) return result;
         } else if (!deleteIfThere(result, record)) {
             return result;
         }

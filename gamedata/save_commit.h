@@ -34,8 +34,10 @@ PendingFile pendingFileFor(const std::string& gameFileDosPath, const char* pendi
 // to COMMIT.$$$ and syncs the folder. Gives 0 or the DOS code of the failed
 // step, with `failedFile` the bare name it worked on ("." for the folder).
 // `inPlace` tells whether the record is there under its final name.
-int writeCommitRecord(const std::vector<PendingFile>& files, bool& inPlace,
-                      std::string& failedFile);
+// With `dropsRecovery` the record also says that the recovery file goes
+// once the new files are in place, before the record itself.
+int writeCommitRecord(const std::vector<PendingFile>& files, bool& inPlace, std::string& failedFile,
+                      bool dropsRecovery = false);
 
 struct CommitRecovery {
     bool finished = false;  // a saved set was put in place

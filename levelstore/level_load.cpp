@@ -16,11 +16,14 @@ bool loadLevel(int level) {
     const bool whole = readSwapFile(level, &ioError);
     if (!whole) {
         if (ioError != 0) runtimeError(ioError);
-        // Gone or changed: the level's last saved state is the best there is.
-        if (int code = readLevelFromMapSet(level, levels[level]); code != 0) {
-            writeLine("Swap file of level " + std::to_string(level) +
-                      " is missing: the level cannot be loaded");
-            runtimeError(code);
+        // Gone or changed: the edits kept in memory, or without any the
+        // level's last saved state, are the best there is.
+        if (!restoreLostLevel(level)) {
+            if (int code = readLevelFromMapSet(level, levels[level]); code != 0) {
+                writeLine("Swap file of level " + std::to_string(level) +
+                          " is missing: the level cannot be loaded");
+                runtimeError(code);
+            }
         }
     }
     expandPlane(levels[level].planes[0], mapPlane, mapSetRunTag);
@@ -34,5 +37,6 @@ void storeLevel(int level) {
     releaseBlock(record.planes[1].data);
     record.planes[0] = compressPlane(mapPlane, mapSetRunTag);
     record.planes[1] = compressPlane(objectPlane, mapSetRunTag);
+    keepEditCopy(level);
     writeSwapFile(level);
 }

@@ -3,10 +3,14 @@
 // own ("SWAPFILE.L" and the level number) while another level is edited.
 //
 // A level is never lost to the swap space: a swap file that cannot be
-// written whole leaves the blocks in memory, and the directory keeps a
+// written whole leaves the blocks in memory, an edited level's blocks are
+// kept in memory as well until the set is saved, and the directory keeps a
 // checksum of every parked block, so that a swap file that is gone or has
-// changed is noticed and the level read again from the game's map file.
+// changed is noticed and the level restored from memory, or when it has no
+// edit, read again from the game's map file. A swap folder found gone is made
+// again.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,35 @@ int readParkedBlocks(int level) {
     return result;
 }
 
+// The level's edits back from its copy in memory into new blocks.
+bool restoreFromEditCopy(int level) {
+    LevelRecord& record = levels[level];
+    if (!record.editCopy[0].data) return false;
+    for (int k = 0; k < 3; ++k) {
+        const PlaneBlock& copy = record.editCopy[k];
+        record.planes[k].length = copy.length;
+        record.planes[k].data = allocateBlock(copy.length);
+        std::copy(copy.data, copy.data + copy.length, record.planes[k].data);
+    }
+    return true;
+}
+
+void releaseEditCopy(LevelRecord& record) {
+    for (int k = 2; k >= 0; --k) {
+        releaseBlock(record.editCopy[k].data);
+        record.editCopy[k].length = 0;
+    }
+}
+
+// Creates the swap file; a swap folder that has gone is made again first.
+bool createSwapFile(int level, FileHandle& file) {
+    if (tryCreateFile(swapFileName(level), file)) return true;
+    const int code = lastFileError();
+    if ((code != dosError::fileNotFound && code != dosError::pathNotFound) || lookUpEntry(swapDir))
+        return false;
+    return makeDirectory(swapDir) == 0 && tryCreateFile(swapFileName(level), file);
+}
+
 } // namespace
 
 void promptSwapDrive() {
@@ -95,7 +128,10 @@ void promptSwapDrive() {
             writeLine("Make sure the directory " + swapDir + " (" + hostPath(swapDir) +
                       ") does not exist on the specified drive,");
             writeLine("and make sure there is sufficient free space on the drive, then try again.");
-            endProgram(0);
+            if (made.ownerProcess == 0) endProgram(0);
+            // Another editor's swap space: everything of it stays as it is.
+            writeLine("Another Tilvane (process " + std::to_string(made.ownerProcess) +
+                      ") is using " + swapDir + ": choose another drive letter.");
         } else {
             writeLine("***  Error creating directory, please try again  ***");
             writeErrorLine(made.reason);
@@ -121,7 +157,7 @@ void releaseLevelBlocks(int level) {
 void writeSwapFile(int level) {
     LevelRecord& record = levels[level];
     FileHandle file;
-    bool parked = tryCreateFile(swapFileName(level), file);
+    bool parked = createSwapFile(level, file);
     if (parked) {
         for (const PlaneBlock& block : record.planes)
             parked = parked && tryWriteAll(file, block.data, block.length);
@@ -169,9 +205,11 @@ const LevelRecord* takeParkedLevel(int level, int& dosCode, void (*lost)(int lev
         dosCode = result;
         return nullptr;
     }
-    if (int code = readLevelFromMapSet(level, record); code != 0) {
-        dosCode = code;
-        return nullptr;
+    if (!restoreFromEditCopy(level)) {
+        if (int code = readLevelFromMapSet(level, record); code != 0) {
+            dosCode = code;
+            return nullptr;
+        }
     }
     record.heldInMemory = true;
     if (lost) lost(level);
@@ -188,5 +226,62 @@ void purgeSwapSpace(bool setWasSaved) {
         if (!setWasSaved) writeText(".");
         if (lookUpEntry(swapFileName(level))) deleteFile(swapFileName(level));
     }
-    if (int code = removeRunFolder(swapDir); code != 0) runtimeError(code);
+    const int code = removeRunFolder(swapDir);
+    if (code == runFolderHoldsOthers) {
+        endHalfWrittenLine();
+        writeLine("Left " + swapDir + " (" + hostPath(swapDir) +
+                  "): it holds files Tilvane did not make.");
+    } else if (code != 0) {
+        runtimeError(code);
+    }
+}
+
+bool restoreLostLevel(int level) {
+    return restoreFromEditCopy(level);
+}
+
+void markLevelEdited(int level) {
+    levels[level].editedSinceSave = true;
+}
+
+void forgetSavedEdits(int keepLevel) {
+    for (int level = 1; level <= levelCount; ++level) {
+        if (level == keepLevel) continue;
+        levels[level].editedSinceSave = false;
+        releaseEditCopy(levels[level]);
+    }
+}
+
+bool levelHasEditCopy(int level) {
+    return levels[level].editCopy[0].data != nullptr;
+}
+
+void keepEditCopy(int level) {
+    LevelRecord& record = levels[level];
+    if (!record.editedSinceSave) return;
+    releaseEditCopy(record);
+    for (int k = 0; k < 3; ++k) {
+        const PlaneBlock& block = record.planes[k];
+        record.editCopy[k].length = block.length;
+        record.editCopy[k].data = allocateBlock(block.length);
+        std::copy(block.data, block.data + block.length, record.editCopy[k].data);
+    }
+}
+
+void replaceParkedLevel(int level, const std::string& name, PlaneBlock map, PlaneBlock objects) {
+    LevelRecord& record = levels[level];
+    if (!record.heldInMemory && !readSwapFile(level) && readLevelFromMapSet(level, record) != 0) {
+        // Without its third plane the level cannot be parked: it keeps what it had.
+        releaseBlock(map.data);
+        releaseBlock(objects.data);
+        return;
+    }
+    releaseBlock(record.planes[0].data);
+    releaseBlock(record.planes[1].data);
+    record.planes[0] = map;
+    record.planes[1] = objects;
+    record.name = name;
+    record.editedSinceSave = true;
+    keepEditCopy(level);
+    writeSwapFile(level);
 }

@@ -55,6 +55,12 @@ int codesBeforeClose = 0;
 
 constexpr uint8_t escKey = 27;
 
+void (*keyWaitHook)() = nullptr;
+
+void runKeyWaitHook() {
+    if (keyWaitHook) keyWaitHook();
+}
+
 bool pushCode(uint8_t code) {
     if (keyCount == keyQueueSize) return false;
     keyQueue[(keyHead + keyCount) % keyQueueSize] = code;
@@ -244,13 +250,23 @@ uint8_t readKey() {
     }
     bool waits = !keyPressed();
     if (scriptActive()) {
-        while (!scriptKeyPressed() && !closeIsNext()) scriptWaitStep();
+        while (!scriptKeyPressed() && !closeIsNext()) {
+            scriptWaitStep();
+            runKeyWaitHook();
+        }
     } else {
-        while (keyQueueEmpty() && !closeIsNext()) windowPoll(true);
+        while (keyQueueEmpty() && !closeIsNext()) {
+            windowPoll(true);
+            runKeyWaitHook();
+        }
     }
     if (waits) forgetButtons();
     if (closeIsNext()) return escKey;
     return scriptActive() ? scriptReadKey() : popKey();
+}
+
+void setKeyWaitHook(void (*hook)()) {
+    keyWaitHook = hook;
 }
 
 uint8_t shiftState() {

@@ -62,6 +62,10 @@ bool keyPressed();
 // Waits for a key. While a close of the window waits untaken (and no key
 // typed before it), gives Esc at once.
 uint8_t readKey();
+// Called again and again while readKey waits for a key in the graphics phase
+// (the window's or the script's), so that work that must be done in time is
+// done while a prompt waits; null for none.
+void setKeyWaitHook(void (*hook)());
 uint8_t shiftState();
 
 // Closing the window: true once for each close, when no key typed before it

@@ -100,15 +100,29 @@ bool removeStaleFolder(const std::string& folder, const std::vector<std::string>
     return onlyOwn && rmdir(folder.c_str()) == 0;
 }
 
+// The process id a live run's record holds, or 0 when it holds none.
+int recordedProcess(int fd) {
+    char text[24];
+    ssize_t got = read(fd, text, sizeof text - 1);
+    if (got <= 0) return 0;
+    long id = 0;
+    for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9' && id < 100000000; ++i)
+        id = id * 10 + (text[i] - '0');
+    return static_cast<int>(id);
+}
+
 // A record no live process holds: its folder goes (when it holds only the
-// run's own entries), then the record. Gives whether a folder was removed.
+// run's own entries), then the record. Gives whether a folder was removed;
+// `owner` gets the process id of a live run that holds it.
 bool removeStaleRun(const std::string& folder, const std::string& record,
-                    const std::vector<std::string>& names) {
+                    const std::vector<std::string>& names, int& owner) {
     int fd = open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat held, named, folderSt;
-    bool stale = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-                 flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    const bool ours = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid();
+    const bool unlocked = ours && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (ours && !unlocked && errno == EWOULDBLOCK) owner = recordedProcess(fd);
+    bool stale = unlocked &&
                  // Still the record of that name: not one a new run has made
                  // since another one removed this.
                  lstat(record.c_str(), &named) == 0 && sameEntry(held, named);
@@ -135,6 +149,12 @@ std::string reasonFor(const std::string& path, int error) {
     return absolutePath(path) + ": " + std::strerror(error);
 }
 
+// "path: in use by a running Tilvane (process N)".
+std::string reasonOwnedBy(const std::string& record, int process) {
+    return absolutePath(record) + ": in use by a running Tilvane (process " +
+           std::to_string(process) + ")";
+}
+
 // Makes the record, then the folder, and registers both for removal: 0, or
 // the code of what failed, with why in `reason` (nothing is left made then).
 int makeRecordAndFolder(const std::string& folder, const std::string& record,
@@ -151,6 +171,10 @@ int makeRecordAndFolder(const std::string& folder, const std::string& record,
         close(fd);
         return pathCode(error);
     }
+    // For another editor that finds the folder taken; the lock alone is what
+    // counts, so a failure here changes nothing.
+    const std::string id = std::to_string(getpid()) + "\n";
+    if (write(fd, id.data(), id.size()) < 0) {}
 
     // A folder of an earlier call in this process is not this run's any more.
     folderOwned = 0;
@@ -196,7 +220,7 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
                         static_cast<char>(std::toupper(letter)) + " names one)";
         return result;
     }
-    result.staleRemoved = removeStaleRun(folder, record, entryNames);
+    result.staleRemoved = removeStaleRun(folder, record, entryNames, result.ownerProcess);
 
     // The ending signals wait until the record and the folder are registered
     // for removal: one that came between their making and that would end the
@@ -207,13 +231,17 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
     pthread_sigmask(SIG_BLOCK, &ending, &before);
     result.code = makeRecordAndFolder(folder, record, entryNames, result.reason);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (result.code != 0 && result.ownerProcess != 0)
+        result.reason = reasonOwnedBy(record, result.ownerProcess);
     return result;
 }
 
 int removeRunFolder(std::string_view folderPath) {
     const std::string folder = hostPath(folderPath);
     if (folder.empty()) return dosError::pathNotFound;
-    if (rmdir(folder.c_str()) != 0) return dosCodeOfHostError(errno);
+    if (rmdir(folder.c_str()) != 0 && errno != ENOENT)
+        return errno == ENOTEMPTY || errno == EEXIST ? runFolderHoldsOthers
+                                                     : dosCodeOfHostError(errno);
     if (folderOwned && folder == folderHost) {
         folderOwned = 0;
         removeRecord(); // when it fails, the way out tries again

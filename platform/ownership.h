@@ -21,12 +21,13 @@ struct RunFolderResult {
                                // there already, others as they come
     bool staleRemoved = false; // a folder left behind by a run that is gone was removed first
     std::string reason;        // when it failed, why: the full path and the host's reason
+    int ownerProcess = 0;      // not 0: the folder is a live run's, of this process id
 };
 
 // Makes the folder `folderPath` (a DOS path) for this run, readable by its
 // owner only, with its owner record `recordPath` beside it: the record is
 // made first, exclusively and never through a link, and this process holds a
-// lock on it until it ends.
+// lock on it until it ends; it holds the process id in decimal.
 //
 // A folder whose record no live process holds is stale and is removed first,
 // when the record and the folder belong to this user, the folder is no link
@@ -40,8 +41,12 @@ struct RunFolderResult {
 RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view recordPath,
                               const std::vector<std::string>& entryNames);
 
+// What removeRunFolder gives for a folder that holds entries still.
+constexpr int runFolderHoldsOthers = -1;
+
 // Removes the folder, which must be empty by then, and when it is the run
-// folder, its record after it. Gives 0, or the DOS code when the folder
-// cannot be removed: the record then stays, so that the next run finds the
-// folder stale.
+// folder, its record after it; a folder already gone counts as removed.
+// Gives 0, runFolderHoldsOthers when entries are left in it, or the DOS code
+// when it cannot be removed: the record then stays, so that the next run
+// finds the folder stale (and refuses one that holds others' files).
 int removeRunFolder(std::string_view folderPath);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -23,10 +24,43 @@ void (*childExitCleanup)() = nullptr;
 void (*volatile childSignalCleanup)() = nullptr;
 int (*runtimeErrorReport)(int code) = nullptr;
 
+constexpr size_t noteBytes = 256;
+char noteBefore[noteBytes];
+char noteAfter[noteBytes];
+volatile sig_atomic_t noteShown = 0;
+
+void copyNote(char* to, const std::string& text) {
+    const size_t n = text.size() < noteBytes - 1 ? text.size() : noteBytes - 1;
+    text.copy(to, n);
+    to[n] = 0;
+}
+
+size_t noteLength(const char* text) {
+    size_t n = 0;
+    while (n < noteBytes && text[n] != 0) ++n;
+    return n;
+}
+
+// write(2) only: the note with the signal's number.
+void writeSignalNote(int signal) {
+    char number[12];
+    size_t digits = 0;
+    char reversed[12];
+    for (unsigned n = static_cast<unsigned>(signal); digits == 0 || n != 0; n /= 10)
+        reversed[digits++] = static_cast<char>('0' + n % 10);
+    for (size_t i = 0; i < digits; ++i) number[i] = reversed[digits - 1 - i];
+    for (auto [text, length] : {std::pair<const char*, size_t>{noteBefore, noteLength(noteBefore)},
+                                {number, digits},
+                                {noteAfter, noteLength(noteAfter)},
+                                {"\n", 1}})
+        if (write(2, text, length) < 0) return;
+}
+
 // Only calls that are safe in a signal handler: the terminal's settings, the
-// registered clean-up, and the signal again with its default action.
+// note, the registered clean-up, and the signal again with its default action.
 void onEndingSignal(int signal) {
     restoreTerminal();
+    if (noteShown) writeSignalNote(signal);
     if (void (*cleanup)() = childSignalCleanup) cleanup();
     if (void (*cleanup)() = signalCleanup) cleanup();
     std::signal(signal, SIG_DFL);
@@ -76,6 +110,16 @@ void setChildCleanup(void (*atExit)(), void (*inSignal)()) {
 
 void installSignalHandlers() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onEndingSignal);
+}
+
+void setSignalNote(const std::string& before, const std::string& after) {
+    noteShown = 0;
+    copyNote(noteBefore, before);
+    copyNote(noteAfter, after);
+}
+
+void showSignalNote(bool on) {
+    noteShown = on ? 1 : 0;
 }
 
 void endProgram(int code) {

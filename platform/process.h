@@ -49,3 +49,8 @@ void setChildCleanup(void (*atExit)(), void (*inSignal)());
 // did: nothing is stored, the clean-up of the way out runs, the terminal is
 // put back and the signal ends the process.
 void installSignalHandlers();
+// While on, the handlers of the ending signals write one line to standard
+// error: `before`, the signal's number, `after`. Each text is cut to 255
+// characters.
+void setSignalNote(const std::string& before, const std::string& after);
+void showSignalNote(bool on);

@@ -267,12 +267,13 @@ TEST_F(FloorFileTest, WriteRefusesGameFileNamesThatDoNotExistYet) {
 }
 
 // The save's own files (a name the prompt cannot type, since it refuses '$'),
-// every name the map set search takes and the log kept of a failed game:
-// refused, nothing created.
+// every name the map set search takes, the log kept of a failed game and the
+// recovery files: refused, nothing created.
 TEST_F(FloorFileTest, WriteRefusesTheSaveFilesAndTheSearchedNames) {
     const char* names[] = {"MAPHEAD.$$$", "gamemaps.$$$", "Commit.$$$",   "COMMIT.$$T",
                            "maptemp.wl1", "GAMEMAPS.WL6", "gamemaps.wl3", "maphead.wl1",
-                           "TILVANE.LOG", "Tilvane.log"};
+                           "TILVANE.LOG", "Tilvane.log",  "TILVANE.REC",  "tilvane.old",
+                           "Tilvane.Bad", "TILVANE.$$R"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(writeFloorPlanes(name));

@@ -217,8 +217,13 @@ TEST(EditorLoop, ClicksDuringAPromptNeverReachTheEditor) {
     GameFolder game;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prompt);
+        // A rename's run leaves its edit in a recovery file; the next run
+        // must not be offered it.
+        const std::string recovery = game.folder.file("TILVANE.REC");
+        std::filesystem::remove(recovery);
         RunResult quiet =
             runTilvane(game.folder.path, c.opens + c.closes + noClick + end, c.arguments);
+        std::filesystem::remove(recovery);
         RunResult clicked =
             runTilvane(game.folder.path, c.opens + clicks + c.closes + heldOn + end, c.arguments);
         EXPECT_EQ(quiet.exitCode, 97);

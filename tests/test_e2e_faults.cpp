@@ -1,7 +1,9 @@
 // Faults at every file operation of a session as a user has it: the real
-// program edits level 1, changes to level 2, edits it and saves (Q Y), and
-// the fault shim makes one of its operations fail with ENOSPC or EIO, write
-// short, or kill the process there. After each run the next start (which
+// program edits level 1, changes to level 2 (which writes the recovery file),
+// edits it and saves (Q Y), and the fault shim makes one of its operations
+// fail with ENOSPC or EIO, write short, or kill the process there. A fault in
+// the recovery file's writes ends nothing; a kill leaves it for the next
+// start, which takes it. After each run the next start (which
 // finishes or discards an interrupted save) must find the old set or the new
 // one byte for byte and nothing else of the save, and no swap folder may
 // stand in its way; a save that failed must have brought the editor back, and
@@ -66,6 +68,13 @@ void checkFaultAt(const std::string& kind, long n) {
     if (cameBack || first.exitCode == 0) {
         // The first save failed and the second one saved; or the fault
         // missed the save altogether.
+        EXPECT_EQ(first.exitCode, 0) << first.output;
+        EXPECT_TRUE(setIn(game.path) == s.newSet) << first.output;
+    }
+    // A failed write of the recovery file (or its deletion by the commit) ends
+    // nothing: the session goes on to its save.
+    const bool recoveryFile = contains(op.path, "TILVANE.$$R") || contains(op.path, "TILVANE.REC");
+    if (recoveryFile && kind != "kill" && kind != "term") {
         EXPECT_EQ(first.exitCode, 0) << first.output;
         EXPECT_TRUE(setIn(game.path) == s.newSet) << first.output;
     }
@@ -177,6 +186,12 @@ TEST(FailedSave, TheEditorComesBackAndTheNextSaveHasEveryEdit) {
          21,
          "Error 029 renaming MAPHEAD.$$$. Saved all the same; edits kept.",
          "MAPHEAD.$$$: Input/output error"},
+        // The recovery file, whose edits the new set holds, goes before the
+        // record: when it cannot, the record stays for the next save.
+        {{"eio", s.find("unlink", "TILVANE.REC")},
+         21,
+         "Error 029 deleting TILVANE.REC. Saved all the same; edits kept.",
+         "TILVANE.REC: Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -215,8 +230,12 @@ TEST(FailedSave, ACommitThatCannotBeFinishedGoesInAtTheNextStart) {
     TempFolder game, drive;
     s.fillGameFolder(game.path);
     // The renames fail twice: the writer's and its own retry's. The user
-    // then quits without saving.
-    FaultPlan plan{"eio", 2, "rename", 2};
+    // then quits without saving. (The renames before them are the recovery
+    // file's and the commit record's.)
+    const long mapRename = s.find("rename", "GAMEMAPS.$$$");
+    long renamesBefore = 0;
+    for (long n = 1; n < mapRename; ++n) renamesBefore += s.matches(n, "rename", "");
+    FaultPlan plan{"eio", renamesBefore + 1, "rename", 2};
     RunResult run = runWithFault(game.path, drive.path,
                                  startKeys + editKeys + saveKeys + "key q\nkey n\n", plan);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -334,7 +353,15 @@ TEST(Signals, EndTheRunAndTakeTheSwapFolderWithThem) {
         EXPECT_EQ(end.exitCode, 128 + signal);
         EXPECT_TRUE(folderEntries(drive.path).empty());
         EXPECT_TRUE(setIn(game.path) == s.oldSet);
-        EXPECT_EQ(folderEntries(game.path), gameFolderFiles);
+        // Level 1's clear went into the recovery file at the level change,
+        // and the handler says where it is.
+        std::vector<std::string> withRecovery = gameFolderFiles;
+        withRecovery.insert(withRecovery.begin() + 1, "TILVANE.REC");
+        EXPECT_EQ(folderEntries(game.path), withRecovery);
+        EXPECT_TRUE(contains(end.output, "\nTilvane ended by signal " + std::to_string(signal) +
+                                             ": your unsaved edits are in TILVANE.REC; start "
+                                             "Tilvane again to recover them.\n"))
+            << end.output;
     }
 }
 

@@ -132,6 +132,11 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
         {game.folder.file("gamemaps.$$$"), " is one of the game's files: not written"},
         // The log of a game that failed.
         {game.folder.file("TILVANE.LOG"), " is one of the game's files: not written"},
+        // The editor's recovery files.
+        {game.folder.file("TILVANE.REC"), " is one of the game's files: not written"},
+        {game.folder.file("tilvane.old"), " is one of the game's files: not written"},
+        {game.folder.file("TILVANE.BAD"), " is one of the game's files: not written"},
+        {game.folder.file("TILVANE.$$R"), " is one of the game's files: not written"},
         {out.file("no such folder/x.flr"), ""},
     };
     for (const Case& c : cases) {

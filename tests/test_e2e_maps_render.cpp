@@ -180,6 +180,8 @@ TEST(Render, NeverWritesOverAGameFileNorWaitsOnAPipe) {
         {{"render", "--sheet", "MAPHEAD.SOD"}, "MAPHEAD.SOD is one of the game's files"},
         {{"render", "1", "-o", "COMMIT.$$$"}, "COMMIT.$$$ is one of the game's files"},
         {{"render", "1", "-o", "Tilvane.Log"}, "Tilvane.Log is one of the game's files"},
+        {{"render", "1", "-o", "TILVANE.REC"}, "TILVANE.REC is one of the game's files"},
+        {{"render", "--sheet", "tilvane.bad"}, "tilvane.bad is one of the game's files"},
         {{"render", "all", "--output-dir", out.file("pictures")},
          out.file("pictures/level01.png") + " is one of the game's files"},
         {{"render", "1", "-o", out.file("pipe.png")},

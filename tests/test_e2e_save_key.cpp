@@ -355,8 +355,9 @@ TEST(FailedSaveKey, SaysWhatFailedAndKeepsEverythingForALaterQuitWithSave) {
 TEST(SaveKeyLostSwapFile, IsNamedInTheMapAreaAndTheEditsStay) {
     const Session& s = theSession();
     const long firstPending = s.find("create", "GAMEMAPS.$$$", s.saveFirst);
-    // Level 5 is parked; level 2 is the one being edited, whose edits the
-    // save then lacks, so the set stays marked unsaved.
+    // Level 5 is parked and has no edit: it comes from the map file. Level 2
+    // is the one being edited: its edits come back from memory, and the save
+    // has them.
     for (int level : {5, 2}) {
         const std::string n = std::to_string(level);
         for (const std::string& ending : {saveAndQuit, std::string("key q\nkey n\n")}) {
@@ -381,9 +382,12 @@ TEST(SaveKeyLostSwapFile, IsNamedInTheMapAreaAndTheEditsStay) {
 
             ASSERT_TRUE(fileExists(files.file("lost.png")));
             const std::vector<uint8_t> lost = readScreenPng(files.file("lost.png"));
-            const std::string texts[] = {"Swap file of level " + n + " is missing or changed:",
-                                         "level " + n + " is read again from GAMEMAPS.SOD.",
-                                         "Press any key to continue . . ."};
+            const std::string texts[] = {
+                level == 2 ? "Swap file of level 2 was missing or changed:"
+                           : "Swap file of level " + n + " is missing or changed:",
+                level == 2 ? "its edits were restored from memory."
+                           : "level " + n + " is read again from GAMEMAPS.SOD.",
+                "Press any key to continue . . ."};
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(textMismatch(lost.data(), 6, 56 + 10 * i, texts[i], 15), "");
             EXPECT_EQ(statusMismatch(fileExists(files.file("after.png"))
@@ -394,21 +398,10 @@ TEST(SaveKeyLostSwapFile, IsNamedInTheMapAreaAndTheEditsStay) {
 
             const std::string folder = fs::canonical(game.path).string();
             const std::string marked = "*Tilvane - " + folder, plain = "Tilvane - " + folder;
-            if (ending == saveAndQuit) {
-                // Level 5 was never edited; level 2's edits stayed in the
-                // editor, and the Q Y saved them.
-                EXPECT_TRUE(setIn(game.path) == s.newSet);
-                EXPECT_EQ(lines(files.file("title.log")),
-                          (std::vector<std::string>{marked, plain}));
-            } else if (level == 5) {
-                EXPECT_TRUE(setIn(game.path) == s.newSet);
-                EXPECT_EQ(lines(files.file("title.log")),
-                          (std::vector<std::string>{marked, plain}));
-            } else {
-                const GameSet saved = setIn(game.path);
-                EXPECT_FALSE(saved == s.newSet || saved == s.oldSet);
-                EXPECT_EQ(lines(files.file("title.log")), std::vector<std::string>{marked});
-            }
+            // Level 5 was never edited; level 2's edits came back from memory:
+            // either way the Ctrl+S saved the new set.
+            EXPECT_TRUE(setIn(game.path) == s.newSet);
+            EXPECT_EQ(lines(files.file("title.log")), (std::vector<std::string>{marked, plain}));
         }
     }
 }

@@ -91,6 +91,9 @@ struct UndoGame {
     }
     RunResult run(const std::string& script, const std::vector<std::string>& environment = {}) {
         writeMapSetFiles(folder.path, spec);
+        // Each run starts afresh: the edits a run left in a recovery file are
+        // not offered to the next.
+        std::filesystem::remove(folder.file("TILVANE.REC"));
         return runTilvane(folder.path, "key c\nmouse 620 470\n" + script, {}, environment);
     }
     MapSet original() const {

@@ -28,6 +28,7 @@
 #include "gamedata/element_tables.h"
 #include "gamedata/engine_rules.h"
 #include "gamedata/plane_codecs.h"
+#include "gamedata/recovery_file.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "support/area_model.h"
@@ -585,6 +586,37 @@ TEST_F(WindowTest, LosingTheWindowEndsTheRunAndTakesTheSwapFolder) {
     EXPECT_NE(editor->output.find("the window is lost"), std::string::npos) << editor->output;
     EXPECT_TRUE(folderEntries(game.file(".drive-c")).empty());
     EXPECT_EQ(savedPlane(game.path, 1, 0).cells[20][20], originalMap.cells[20][20]);
+}
+
+// An edit with nothing after it (the pointer still, no key) is in the
+// recovery file all the same, soon after; losing the window leaves the file.
+TEST_F(WindowTest, AnEditGoesIntoTheRecoveryFileWithoutFurtherInput) {
+    const uint16_t leftValue = mapLegend[0];
+    ASSERT_NE(originalMap.cells[20][20], leftValue);
+    window.moveToCell(20, 20);
+    window.click();
+    const std::string path = game.file("TILVANE.REC");
+    RecoveryContents contents;
+    auto end = std::chrono::steady_clock::now() + 20s;
+    bool written = false;
+    while (!written && std::chrono::steady_clock::now() < end) {
+        const std::string bytes = fileExists(path) ? readFile(path) : std::string();
+        written = decodeRecovery(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 60,
+                                 contents);
+        if (!written) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(written) << "no recovery file came";
+    ASSERT_EQ(contents.levels.size(), 1u);
+    EXPECT_EQ(contents.levels[0].level, 1);
+    EXPECT_EQ(contents.currentLevel, 1);
+    const std::vector<uint8_t>& block = contents.levels[0].planes[0];
+    PlaneBlock view{static_cast<uint16_t>(block.size()), const_cast<uint8_t*>(block.data())};
+    Plane map;
+    expandPlane(view, map);
+    EXPECT_EQ(map.cells[20][20], leftValue);
+    window.xdotool("windowclose " + window.id);
+    EXPECT_EQ(editor->waitExit(), 1) << editor->output;
+    EXPECT_TRUE(fileExists(path));
 }
 
 TEST_F(WindowTest, LosingTheDisplayEndsTheRunAndTakesTheSwapFolder) {

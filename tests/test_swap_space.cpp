@@ -76,13 +76,96 @@ TEST_F(SwapSpace, ParkedLevelsComeBackWhole) {
 TEST_F(SwapSpace, ALevelWhoseSwapFileCannotBeMadeStaysInMemory) {
     giveBlocks(1, "only copy ");
     const std::string expected = blocksOf(1);
+    // A file where the swap folder was: nothing can be made in it.
     std::filesystem::remove(swapFolder());
+    writeFile(swapFolder(), "in the way");
     writeSwapFile(1);
     EXPECT_TRUE(levels[1].heldInMemory);
     ASSERT_TRUE(readSwapFile(1));
     EXPECT_EQ(blocksOf(1), expected);
     EXPECT_FALSE(levels[1].heldInMemory);
     releaseLevelBlocks(1);
+}
+
+TEST_F(SwapSpace, AGoneSwapFolderIsMadeAgainAtTheNextStore) {
+    giveBlocks(1, "parked ");
+    const std::string expected = blocksOf(1);
+    std::filesystem::remove(swapFolder());
+    writeSwapFile(1);
+    EXPECT_FALSE(levels[1].heldInMemory);
+    EXPECT_EQ(readFile(swapFolder() + "/SWAPFILE.L1"), expected);
+    ASSERT_TRUE(readSwapFile(1));
+    releaseLevelBlocks(1);
+}
+
+// An edited level keeps its blocks in memory from its next store until the
+// set is saved: its swap file gone or changed, the blocks come from there.
+TEST_F(SwapSpace, AnEditedLevelsLostSwapFileComesBackFromMemory) {
+    const uint32_t before = levelStoreBytesHeld();
+    giveBlocks(2, "edited ");
+    const std::string expected = blocksOf(2);
+    markLevelEdited(2);
+    keepEditCopy(2);
+    writeSwapFile(2);
+    EXPECT_TRUE(levelHasEditCopy(2));
+    EXPECT_EQ(levelStoreBytesHeld(), before + expected.size());
+    for (const char* damage : {"gone", "changed"}) {
+        SCOPED_TRACE(damage);
+        if (std::string(damage) == "gone")
+            std::filesystem::remove(swapFolder() + "/SWAPFILE.L2");
+        else
+            writeFile(swapFolder() + "/SWAPFILE.L2", std::string(expected.size(), 'x'));
+        EXPECT_FALSE(readSwapFile(2));
+        ASSERT_TRUE(restoreLostLevel(2));
+        EXPECT_EQ(blocksOf(2), expected);
+        writeSwapFile(2);
+    }
+    int code = 0;
+    std::filesystem::remove(swapFolder() + "/SWAPFILE.L2");
+    const LevelRecord* taken = takeParkedLevel(2, code, nullptr);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(blocksOf(2), expected);
+    returnParkedLevel(2);
+    // A save: the copy goes, and the level counts as edited no more.
+    forgetSavedEdits(0);
+    EXPECT_FALSE(levelHasEditCopy(2));
+    EXPECT_FALSE(levels[2].editedSinceSave);
+    releaseLevelBlocks(2);
+    levels[2].heldInMemory = false;
+    EXPECT_EQ(levelStoreBytesHeld(), before);
+}
+
+TEST_F(SwapSpace, ASaveKeepsTheCopyOfALevelWhoseEditsItLacked) {
+    giveBlocks(3, "kept ");
+    markLevelEdited(3);
+    keepEditCopy(3);
+    forgetSavedEdits(3);
+    EXPECT_TRUE(levelHasEditCopy(3));
+    EXPECT_TRUE(levels[3].editedSinceSave);
+    forgetSavedEdits(0);
+    releaseLevelBlocks(3);
+}
+
+TEST_F(SwapSpace, APurgeThatFindsTheFolderGoneIsNoError) {
+    giveBlocks(1, "x");
+    writeSwapFile(1);
+    std::filesystem::remove_all(swapFolder());
+    testing::internal::CaptureStdout();
+    purgeSwapSpace(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Purging swap space ...");
+    EXPECT_TRUE(folderEntries(drive.path).empty());
+}
+
+TEST_F(SwapSpace, APurgeLeavesFilesItDidNotMakeAndSaysSo) {
+    giveBlocks(1, "x");
+    writeSwapFile(1);
+    writeFile(swapFolder() + "/notes.txt", "mine");
+    testing::internal::CaptureStdout();
+    purgeSwapSpace(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Purging swap space ...\nLeft C:\\virodor.dir (" + swapFolder() +
+                  "): it holds files Tilvane did not make.\n");
+    EXPECT_EQ(folderEntries(swapFolder()), std::vector<std::string>{"notes.txt"});
 }
 
 TEST_F(SwapSpace, AMissingSwapFileReadsNothing) {

@@ -11,7 +11,7 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 all=(fuzz_expand_plane fuzz_map_set fuzz_map_set_in_memory fuzz_element_files fuzz_floor_file
-     fuzz_input_script)
+     fuzz_input_script fuzz_recovery_file)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -72,6 +72,19 @@ printf 'key Shift\n' | seed fuzz_input_script bad-key
 # The same set for the in-memory reader, whose input starts with the length
 # of the head file (85 gives the 86 bytes of 21 offsets).
 { printf '\x55'; cat "$build/corpus/fuzz_map_set/one-level"; } | seed fuzz_map_set_in_memory one-level
+
+# Recovery files: the head of a set of 21 levels, two levels' entries (one
+# with a 16-byte name and blocks, one with nothing) and room for the
+# checksum, which the target puts right itself; and one with no level.
+recoveryHead() { # LEVELS-IN-FILE
+  printf 'TVRECOV\x1a\x01\x00\x00\x00\x00\x00\x07\x00\x00\x00'
+  printf '\x00\x00\x00\x00\x00\x00\x00\x00\x15\x00\x02\x00'
+  head -c 16 /dev/zero
+  printf '\x01\x00'"$1"'\x00'
+}
+{ recoveryHead '\x02'; printf '\x03\x00\x10Sixteen chars!!!\x03\x00\x01\x00abcd'
+  printf '\x15\x00\x00\x00\x00\x00\x00'; printf 'CRC!'; } | seed fuzz_recovery_file two-levels
+{ recoveryHead '\x00'; printf 'CRC!'; } | seed fuzz_recovery_file no-level
 
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target

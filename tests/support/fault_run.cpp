@@ -140,7 +140,15 @@ long FaultSession::find(const std::string& name, const std::string& pathEnd, lon
 
 void FaultSession::checkNextStart(const std::string& game, const std::string& drive,
                                   const std::string& script) const {
-    RunResult next = runWithFault(game, drive, script, {});
+    // Edits a run left in a recovery file are offered after the drive letters
+    // (the script's first two lines); taking them and then leaving without a
+    // save drops the file.
+    std::string keys = script;
+    if (fileExists(game + "/TILVANE.REC")) {
+        size_t secondLine = keys.find('\n', keys.find('\n') + 1);
+        keys.insert(secondLine == std::string::npos ? keys.size() : secondLine + 1, "key y\n");
+    }
+    RunResult next = runWithFault(game, drive, keys, {});
     ASSERT_NE(next.exitCode, hangExitCode) << next.output;
     EXPECT_EQ(next.exitCode, 0) << next.output;
     EXPECT_EQ(next.output.find("Error creating directory"), std::string::npos) << next.output;
