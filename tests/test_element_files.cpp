@@ -4,7 +4,9 @@
 // draws a picture that says what the code is. Glyphs are judged by the pixels
 // the editor's own interpreter draws: walls in the colour of the game's wall
 // picture, no two walls and no two floor areas alike, doors that show their
-// way and their key, floors light enough to carry an object.
+// way and their key, floors light enough to carry an object yet seen on
+// black, a secret door marker seen on every wall, every object the game
+// places with a picture of its own, and static objects told by class.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
