@@ -137,18 +137,16 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
         {game.folder.file("tilvane.old"), " is one of the game's files: not written"},
         {game.folder.file("TILVANE.BAD"), " is one of the game's files: not written"},
         {game.folder.file("TILVANE.$$R"), " is one of the game's files: not written"},
-        {out.file("no such folder/x.flr"), ""},
+        // Not even in a folder it would make.
+        {out.file("new folder/gamemaps.sod"), " is one of the game's files: not written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const ToolRun run = runMaps(game.folder.path, {"floor", "export", "1", c.path});
         EXPECT_EQ(run.exitCode, 1);
-        if (!c.message.empty()) {
-            EXPECT_EQ(run.err, "tilvane-maps floor: " + c.path + c.message + "\n");
-        } else {
-            EXPECT_EQ(run.err.find("tilvane-maps floor: cannot write " + c.path + ": "), 0u);
-        }
+        EXPECT_EQ(run.err, "tilvane-maps floor: " + c.path + c.message + "\n");
     }
+    EXPECT_FALSE(fileExists(out.file("new folder")));
     EXPECT_EQ(game.head(), head);
     EXPECT_EQ(game.map(), map);
     EXPECT_FALSE(fileExists(out.file("GameMaps.Sod")));
@@ -158,6 +156,43 @@ TEST(Floor, ExportReplacesAFileWholeAndNeverAGameFile) {
 // What is there already: a file keeps its permissions, a read-only one or a
 // pipe is refused as it stands, a link's file is replaced and the link kept;
 // and a name as long as a folder allows is written.
+// A missing folder for the floor file is made, as render makes its output
+// folder: the folder itself, not a chain of them.
+TEST(Floor, ExportMakesTheFilesMissingFolder) {
+    FloorFolder game;
+    TempFolder out;
+    writeFile(out.file("a file"), "mine");
+    struct Case {
+        std::string path;
+        std::string error; // empty: written
+    } cases[] = {
+        {out.file("my levels") + "/level three.flr", ""},
+        {out.file("my levels") + "/level four.flr", ""}, // the folder is there now
+        {out.file("no such folder/deeper") + "/x.flr", "cannot make the folder " +
+                                                           out.file("no such folder/deeper") +
+                                                           ": No such file or directory"},
+        {out.file("a file") + "/x.flr",
+         "cannot make the folder " + out.file("a file") + ": not a folder"},
+    };
+    const std::string levelThree = game.editorFloor(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ToolRun run = runMaps(game.folder.path, {"floor", "export", "3", c.path});
+        if (c.error.empty()) {
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out + run.err, "");
+            EXPECT_EQ(readFile(c.path), levelThree);
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "tilvane-maps floor: " + c.error + "\n");
+        }
+    }
+    EXPECT_EQ(folderEntries(out.file("my levels")),
+              (std::vector<std::string>{"level four.flr", "level three.flr"}));
+    EXPECT_EQ(folderEntries(out.path), (std::vector<std::string>{"a file", "my levels"}));
+    EXPECT_EQ(readFile(out.file("a file")), "mine");
+}
+
 TEST(Floor, ExportTakesTheFileThereAsItIs) {
     FloorFolder game;
     TempFolder out;
@@ -212,6 +247,10 @@ TEST(Floor, ImportPutsThePlanesIntoTheLevelAndKeepsEverythingElse) {
 
     const ToolRun run = runMaps(game.folder.path, {"floor", "import", path, "5"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // One line says what was done, with the game files' names as found.
+    EXPECT_EQ(run.out, "level 5 now holds the two planes of " + path +
+                           "; the map set is written to GAMEMAPS.SOD and maphead.sod\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(folderEntries(game.folder.path), entries); // nothing left behind
     ASSERT_EQ(game.head().size(), 86u);
     const std::vector<ReadLevel> after = readSet(game.head(), game.map());

@@ -56,6 +56,18 @@ TEST(Flags, HelpAndVersionNeitherOpenAWindowNorTouchAFile) {
     }
 }
 
+// A modder who installed Tilvane learns from either help where the element
+// files to copy into the game folder are.
+TEST(Flags, HelpNamesTheFolderOfTheInstalledElementFiles) {
+    for (const char* binary : {TILVANE_BINARY, TILVANE_MAPS_BINARY}) {
+        SCOPED_TRACE(binary);
+        TempFolder empty;
+        const ToolRun run = runProgram(binary, empty.path, {"--help"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find(TILVANE_DATA_DIR), std::string::npos) << run.out;
+    }
+}
+
 TEST(Flags, TheEditorTakesTheFlagsOnlyAsItsFirstArgument) {
     TempFolder empty;
     // Any other command line starts the editor, which looks for its display

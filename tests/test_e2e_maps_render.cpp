@@ -135,6 +135,26 @@ TEST(Render, AllWritesEveryLevelAndTheSheet) {
     }
 }
 
+// A view it does not know is bad usage that names every view it knows, the
+// ones the test above draws, whatever else is on the line.
+TEST(Render, AnUnknownViewListsTheKnownOnes) {
+    DemoFolder game;
+    TempFolder out;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"render", "1", "-o", out.file("x.png"), "--view", "walls"},
+          std::vector<std::string>{"render", "all", "--view=walls", "--sheet",
+                                   out.file("x.png")}}) {
+        SCOPED_TRACE(arguments[1]);
+        const ToolRun run = runMaps(game.folder.path, arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tilvane-maps render: no view walls: all, floor-hidden, objects-hidden, "
+                           "level1, level3, level4, super, treasure, supplies\n"
+                           "Try 'tilvane-maps render --help'.\n");
+    }
+    EXPECT_TRUE(folderEntries(out.path).empty());
+}
+
 TEST(Render, ProblemsGiveStatus1) {
     DemoFolder game;
     ToolRun run = runMaps(game.folder.path, {"render", "1", "-o", "/nonexistent/folder/x.png"});

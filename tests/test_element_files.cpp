@@ -4,13 +4,16 @@
 // draws a picture that says what the code is. Glyphs are judged by the pixels
 // the editor's own interpreter draws: walls in the colour of the game's wall
 // picture, no two walls and no two floor areas alike, doors that show their
-// way and their key, floors light enough to carry an object.
+// way and their key, floors light enough to carry an object yet seen on
+// black, a secret door marker seen on every wall, every object the game
+// places with a picture of its own, and static objects told by class.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -103,16 +106,22 @@ constexpr int pictureSide = 8;
 using Picture = std::array<uint8_t, pictureSide * pictureSide>;
 constexpr int pictureCell = 10; // an even cell: the interleave starts with the colour
 
-Picture drawnPicture(const GlyphCode& glyph) {
+// What the glyphs draw one over the other, as the map view draws an object
+// over its map code, at cell (cell, cell).
+Picture drawnPicture(std::initializer_list<GlyphCode> glyphs, int cell = pictureCell) {
     setFillStyle(1, 0);
     fillBar(0, 0, screenWidth - 1, screenHeight - 1);
-    drawGlyph(pictureCell, pictureCell, glyph);
+    for (const GlyphCode& glyph : glyphs) drawGlyph(cell, cell, glyph);
     Picture picture{};
-    const int px = 7 * pictureCell + 6, py = 7 * pictureCell + 6;
+    const int px = 7 * cell + 6, py = 7 * cell + 6;
     for (int j = 0; j < pictureSide; ++j)
         for (int i = 0; i < pictureSide; ++i)
             picture[j * pictureSide + i] = pixelAt(px + i, py + j);
     return picture;
+}
+
+Picture drawnPicture(const GlyphCode& glyph) {
+    return drawnPicture({glyph});
 }
 
 bool insideCell(int index) {
@@ -325,7 +334,9 @@ TEST_F(LoadedTables, NoTwoWallsLookAlike) {
 
 // A vertical door runs north-south (it is passed east-west): a band down the
 // middle of its cell; a horizontal door a band across. Each kind of door has
-// its colour, the locked ones that of their key where one opens them.
+// its colour, the locked ones that of their key where one opens them; the
+// doors of keys 3 and 4, which no key in the game opens, are dim, and drawn
+// apart from each other.
 TEST_F(LoadedTables, DoorsShowTheirWayAndTheirKind) {
     struct Door {
         const char* kind;
@@ -337,13 +348,14 @@ TEST_F(LoadedTables, DoorsShowTheirWayAndTheirKind) {
         {"gold key", 92, {14}},
         {"silver key", 94, {15}},
         {"elevator, grey", 100, {7}},
-        {"no key opens it", 96, {7, 8, 15}},
-        {"no key opens it", 98, {7, 8, 15}},
+        {"key 3, no key opens it", 96, {8}},
+        {"key 4, no key opens it", 98, {5}},
     };
-    std::vector<uint16_t> kinds;
+    std::vector<uint16_t> codes;
     for (const Door& door : doors) {
         for (int horizontal = 0; horizontal < 2; ++horizontal) {
             const uint16_t code = static_cast<uint16_t>(door.verticalCode + horizontal);
+            codes.push_back(code);
             SCOPED_TRACE(std::to_string(code) + " " + mapElements.names[code]);
             const GlyphCode& glyph = mapElements.glyphs[code];
             expectVisibleGlyph(glyph);
@@ -357,14 +369,15 @@ TEST_F(LoadedTables, DoorsShowTheirWayAndTheirKind) {
                 if (band) { EXPECT_TRUE(door.colours.count(picture[index])) << door.kind; }
             }
         }
-        if (door.verticalCode != 98) kinds.push_back(door.verticalCode);
     }
-    expectAllDrawnApart(mapElements, kinds);
+    expectAllDrawnApart(mapElements, codes);
 }
 
-// Floor codes carry the objects drawn on top of them, so each is only a mark,
-// a dot or an outline; and the 37 floor areas draw 37 different pictures, so
-// that one can see where an area ends. The ambush floor looks like none of them.
+// Floor codes carry the objects drawn on top of them, so each is only a mark
+// or an outline; yet each shows on black, with at least 6 pixels in a colour
+// that is not black or dark grey, and dark blue only as a whole outline. The
+// 37 floor areas draw 37 different pictures, so that one can see where an
+// area ends, and the ambush floor looks like none of them.
 TEST_F(LoadedTables, FloorsAreLightAndAreasToldApart) {
     for (int code = 106; code <= 143; ++code) {
         SCOPED_TRACE(std::to_string(code) + " " + mapElements.names[code]);
@@ -372,9 +385,15 @@ TEST_F(LoadedTables, FloorsAreLightAndAreasToldApart) {
         const GlyphCode& glyph = mapElements.glyphs[code];
         expectVisibleGlyph(glyph);
         const Picture picture = drawnPicture(glyph);
-        EXPECT_LE(litPixels(picture), 24) << "more than an outline" << describe(picture);
-        for (int index = 0; index < pictureSide * pictureSide; ++index)
-            if (!insideCell(index)) { EXPECT_EQ(picture[index], 0) << "reaches the next cell"; }
+        const int lit = litPixels(picture);
+        EXPECT_LE(lit, 24) << "more than an outline" << describe(picture);
+        EXPECT_GE(lit, 6) << "too faint to see" << describe(picture);
+        for (int index = 0; index < pictureSide * pictureSide; ++index) {
+            const uint8_t colour = picture[index];
+            if (!insideCell(index)) { EXPECT_EQ(colour, 0) << "reaches the next cell"; }
+            EXPECT_NE(colour, 8) << "dark grey is lost on black" << describe(picture);
+            if (colour == 1) { EXPECT_EQ(lit, 24) << "dark blue only as an outline"; }
+        }
     }
     expectAllDrawnApart(mapElements, codeRange(106, 143));
 }
@@ -426,16 +445,117 @@ TEST_F(LoadedTables, ObjectGlyphsSayWhatTheCodeIs) {
     }
     EXPECT_NE(colourOf(objectElements.glyphs[90]), colourOf(objectElements.glyphs[19]))
         << "turning arrows and player starts look alike";
+}
 
-    for (int code = 52; code <= 56; ++code)
-        EXPECT_EQ(colourOf(objectElements.glyphs[code]), 14) << "treasure " << code;
-    for (int code : {29, 47, 48, 49, 50, 51, 72})
-        EXPECT_TRUE(colourOf(objectElements.glyphs[code]) == 10 ||
-                    colourOf(objectElements.glyphs[code]) == 2)
-            << "supply " << code;
-    const char secretShape = shapeOf(objectElements.glyphs[98]);
-    EXPECT_TRUE(secretShape == 'd' || secretShape == 'e') << "seen over its wall";
-    EXPECT_GE(colourOf(objectElements.glyphs[98]), 9);
+// The secret door marker lies on a wall: it changes at least 8 of the wall's
+// pixels, on cells of both parities (the interleave of a patterned wall
+// starts with its colour on one and with black on the other).
+TEST_F(LoadedTables, SecretDoorMarkerShowsOnEveryWall) {
+    const GlyphCode& marker = objectElements.glyphs[98];
+    for (int code = 1; code <= 63; ++code) {
+        for (int cell : {pictureCell, pictureCell + 1}) {
+            SCOPED_TRACE(std::to_string(code) + " " + mapElements.names[code] + " at cell " +
+                         std::to_string(cell));
+            const Picture wall = drawnPicture({mapElements.glyphs[code]}, cell);
+            const Picture marked = drawnPicture({mapElements.glyphs[code], marker}, cell);
+            int changed = 0;
+            for (int index = 0; index < pictureSide * pictureSide; ++index)
+                changed += wall[index] != marked[index];
+            EXPECT_GE(changed, 8) << describe(wall) << "\nwith the marker:" << describe(marked);
+        }
+    }
+}
+
+// Every object code the game places draws its own picture on a black cell.
+// Only the facings and the difficulty tiers of one kind of enemy (standing
+// and patrolling being two kinds) may share one; codes the game ignores or
+// does not support, the end-game trigger and the dead guard are left out.
+TEST_F(LoadedTables, ObjectsTheGamePlacesLookApart) {
+    struct EnemyKind {
+        const char* name;
+        int tierBases[3]; // facing east, every skill, skill 3-4, skill 4
+    };
+    const EnemyKind enemyKinds[] = {
+        {"guard standing", {108, 144, 180}},    {"guard patrolling", {112, 148, 184}},
+        {"officer standing", {116, 152, 188}},  {"officer patrolling", {120, 156, 192}},
+        {"SS standing", {126, 162, 198}},       {"SS patrolling", {130, 166, 202}},
+        {"dog patrolling", {138, 174, 210}},    {"mutant standing", {216, 234, 252}},
+        {"mutant patrolling", {220, 238, 256}},
+    };
+    std::map<uint16_t, std::string> kindOf; // every placed code with the kind it belongs to
+    for (const std::set<uint16_t>& part :
+         {rangeSet(19, 74), rangeSet(90, 98), std::set<uint16_t>{106, 107, 125, 142, 143, 161}})
+        for (uint16_t code : part) kindOf[code] = objectElements.names[code];
+    for (const EnemyKind& kind : enemyKinds)
+        for (int base : kind.tierBases)
+            for (int facing = 0; facing < 4; ++facing)
+                kindOf[static_cast<uint16_t>(base + facing)] = kind.name;
+
+    std::map<Picture, uint16_t> seen;
+    for (const auto& [code, kind] : kindOf) {
+        const Picture picture = drawnPicture(objectElements.glyphs[code]);
+        const auto [at, added] = seen.emplace(picture, code);
+        if (added) continue;
+        EXPECT_EQ(kind, kindOf[at->second])
+            << objectElements.names[code] << " (" << code << ") draws what "
+            << objectElements.names[at->second] << " (" << at->second
+            << ") draws:" << describe(picture);
+    }
+}
+
+// The static objects fall into classes that one tells at a glance, from the
+// game's facts on what each one does: a key is a K, pickups are characters in
+// their class's colour, a decoration that blocks its tile is a large square
+// or an upright bar, one that does not a small square. No other object looks
+// like any of them, and each class stands together in the legend.
+TEST_F(LoadedTables, StaticObjectsReadByClass) {
+    struct StaticClass {
+        const char* name;
+        std::set<uint16_t> codes;
+    };
+    const StaticClass classes[] = {
+        {"key", {43, 44}},
+        {"treasure", {52, 53, 54, 55, 56, 74}},
+        {"food and health", {29, 47, 48, 57, 61}},
+        {"weapons and ammunition", {49, 50, 51, 72}},
+        {"blocking decoration", {24, 25, 26, 28, 30, 31, 33, 34, 35, 36, 38, 39,
+                                 40, 41, 45, 58, 59, 60, 62, 67, 68, 69, 71, 73}},
+        {"other decoration", {23, 27, 32, 37, 42, 46, 63, 64, 65, 66, 70}},
+    };
+    auto classOf = [](const GlyphCode& glyph) -> std::string {
+        const char shape = shapeOf(glyph);
+        if (shape == '0' && glyph[3] == 'K') return "key";
+        if (shape == '0') {
+            switch (colourOf(glyph)) {
+            case 14: return "treasure";
+            case 2:
+            case 10: return "food and health";
+            case 13: return "weapons and ammunition";
+            default: return "none";
+            }
+        }
+        if (shape == 'c' || shape == 'a') return "blocking decoration";
+        if (shape == 'b') return "other decoration";
+        return "none";
+    };
+    std::map<uint16_t, std::string> expected;
+    for (const StaticClass& staticClass : classes)
+        for (uint16_t code : staticClass.codes) expected[code] = staticClass.name;
+    ASSERT_EQ(expected.size(), 52u) << "statics 23..74, each in one class";
+
+    std::set<std::string> finished;
+    std::string current;
+    for (uint16_t code : legendCodes(objectLegend, objectLegendLast)) {
+        if (code == 0 || code == 99 || code == 124) continue;
+        SCOPED_TRACE(std::to_string(code) + " " + objectElements.names[code]);
+        const auto found = expected.find(code);
+        const std::string want = found == expected.end() ? "none" : found->second;
+        EXPECT_EQ(classOf(objectElements.glyphs[code]), want) << objectElements.glyphs[code];
+        if (want == "none" || want == current) continue;
+        EXPECT_FALSE(finished.count(want)) << "apart from the rest of its class in the legend";
+        finished.insert(current);
+        current = want;
+    }
 }
 
 TEST_F(LoadedTables, GuardsShowKindAndTier) {
@@ -474,7 +594,7 @@ TEST_F(LoadedTables, GuardsShowKindAndTier) {
         }
     }
     EXPECT_EQ(std::set<int>(tierColour, tierColour + 3).size(), 3u);
-    for (int boss : {107, 125, 142, 143, 161}) {
+    for (int boss : {106, 107, 125, 142, 143, 161}) {
         EXPECT_EQ(shapeOf(objectElements.glyphs[boss]), '5') << boss;
         EXPECT_TRUE(inCodeSet(superGuardCodes, static_cast<uint16_t>(boss)));
     }

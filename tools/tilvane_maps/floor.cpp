@@ -16,6 +16,7 @@
 #include "levelstore/level_store.h"
 #include "platform/plain_files.h"
 #include "platform/process.h"
+#include "platform/streams.h"
 #include "set_save.h"
 
 namespace {
@@ -28,10 +29,11 @@ const char* const helpLines[] = {
     "",
     "A floor file holds a level's map and object planes as 16384 raw bytes, as the",
     "editor's R and W keys read and write them. export writes level LEVEL (1 to 21)",
-    "of the map set in the current folder to FILE; import puts FILE's two planes",
-    "into the level and writes the map set, keeping the level's third plane and",
-    "name and every other level as it is. FILE is any path; only its first 16384",
-    "bytes are read. The game's own files are never written as a floor file.",
+    "of the map set in the current folder to FILE, making FILE's folder if it is",
+    "missing; import puts FILE's two planes into the level and writes the map set,",
+    "keeping the level's third plane and name and every other level as it is, and",
+    "says so in one line. FILE is any path; only its first 16384 bytes are read.",
+    "The game's own files are never written as a floor file.",
     "",
     "  -h, --help  this text",
     "",
@@ -60,10 +62,18 @@ int exportFloor(const std::string& levelWord, const std::string& path) {
     if (!expandLevel(level))
         return problem("level " + std::to_string(level) + ": " + unreadParts(level));
     if (namesGameFile(path)) return problem(path + " is one of the game's files: not written");
+    // The file's folder is made when it is missing, as render makes its
+    // output folder.
+    std::string why;
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string folder = path.substr(0, slash);
+        if (!makePlainFolder(folder, why))
+            return problem("cannot make the folder " + folder + ": " + why);
+    }
     static uint8_t bytes[floorFileBytes];
     planeToFloorBytes(mapPlane, bytes);
     planeToFloorBytes(objectPlane, bytes + floorPlaneBytes);
-    std::string why;
     if (!replacePlainFile(path, bytes, sizeof bytes, why))
         return problem("cannot write " + path + ": " + why);
     return exitSuccess;
@@ -97,7 +107,10 @@ int importFloor(const std::string& path, const std::string& levelWord) {
     releaseBlock(record.planes[1].data);
     record.planes[0] = compressPlane(mapPlane, mapSetRunTag);
     record.planes[1] = compressPlane(objectPlane, mapSetRunTag);
-    return saveMapSetInMemory() ? exitSuccess : exitProblem;
+    if (!saveMapSetInMemory()) return exitProblem;
+    writeOut("level " + std::to_string(level) + " now holds the two planes of " + path +
+             "; the map set is written to " + gameMapFileName + " and " + gameHeadFileName + "\n");
+    return exitSuccess;
 }
 
 } // namespace

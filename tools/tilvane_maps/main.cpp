@@ -34,6 +34,8 @@ const char* const helpLines[] = {
     "",
     "Works on the Spear of Destiny map set in the current folder (gamemaps.sod,",
     "maphead.sod, mapdata.sod and objdata.sod, found as the editor finds them).",
+    "The element files mapdata.sod and objdata.sod are installed in",
+    "  " TILVANE_DATA_DIR,
     "",
     "Commands:",
     "  info [LEVEL...] [--json]         name, size, block lengths and statistics",

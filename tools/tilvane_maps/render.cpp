@@ -175,7 +175,12 @@ int runRender(int argc, char** argv, int first) {
     }
     if (arguments.given[viewOption]) {
         request.view = findView(arguments.values[viewOption]);
-        if (!request.view) return badUsage(command, "no view " + arguments.values[viewOption]);
+        if (!request.view) {
+            std::string known;
+            for (int i = 0; i < viewCount; ++i)
+                known += (i ? ", " : "") + std::string(views[i].name);
+            return badUsage(command, "no view " + arguments.values[viewOption] + ": " + known);
+        }
     }
 
     if (!openGameFolder(GameFolderUse::drawing)) return exitProblem;
