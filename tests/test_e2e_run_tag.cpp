@@ -181,4 +181,35 @@ TEST(RunTag, FloorImportKeepsTheTag) {
     for (int n : {1, 2, 21}) EXPECT_EQ(game.savedBlock(n, 0), game.spec.levels[n - 1].blocks[0]);
 }
 
+// The edits a recovery file brought back, and the copy F9 hands the game,
+// are the set's own levels: their blocks are made with its tag, and read
+// back with it they equal the same steps on a set with the game's tag.
+TEST(RunTag, RecoveredEditsAndAPlayedCopyKeepTheTag) {
+    TagGame game(otherTag), gameTagged(gameRunTag);
+    for (TagGame* g : {&game, &gameTagged}) {
+        // The input runs out with two levels edited: their edits stay in
+        // the recovery file, then a start takes them back and saves.
+        const RunResult cut = g->run("key c\nkey Up\nkey c\nkey Down\n");
+        ASSERT_EQ(cut.exitCode, 97) << cut.output;
+        ASSERT_TRUE(fileExists(g->folder.file("TILVANE.REC"))) << cut.output;
+        const RunResult recovered = g->run("key y\nkey q\nkey y\n");
+        ASSERT_EQ(recovered.exitCode, 0) << recovered.output;
+    }
+    EXPECT_EQ(game.head().substr(0, 2), tagBytes);
+    EXPECT_EQ(differingLevels(game.saved(), gameTagged.saved()), "");
+
+    TempFolder record;
+    const std::string standIn = std::string(TILVANE_SOURCE_DIR) + "/tests/support/stand_in_game.sh";
+    const RunResult played =
+        runTilvane(game.folder.path,
+                   "key c\nmouse 620 470\nkey Up\nkey c\nkey F9\nidle 20000000\nkey q\nkey n\n", {},
+                   {"TILVANE_PLAY=" + standIn, "STAND_IN_RECORD=" + record.path});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    ASSERT_TRUE(fileExists(record.file("done"))) << played.output;
+    EXPECT_EQ(readFile(record.file("maphead.sod")).substr(0, 2), tagBytes);
+    const Plane cleared = savedPlane(record.path, 2, 0);
+    EXPECT_TRUE(samePlane(cleared, savedPlane(gameTagged.folder.path, 2, 0)));
+    EXPECT_TRUE(samePlane(savedPlane(record.path, 3, 0), levelsOf(game.spec)[2].map));
+}
+
 } // namespace
