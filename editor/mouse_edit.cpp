@@ -147,15 +147,6 @@ void previewRect(const CellRect& r, uint16_t code) {
         }
 }
 
-// A poll whose position is kept inside the map area, in the shared state too.
-void pollClampedToMap() {
-    pollMouse();
-    mouse.x = std::clamp<int16_t>(mouse.x, 6, 453);
-    mouse.y = std::clamp<int16_t>(mouse.y, 6, 453);
-    mouseX = mouse.x;
-    mouseY = mouse.y;
-}
-
 void stretchRubberBand(int sx, int sy, uint16_t code) {
     CellRect r{sx, sy, sx, sy};
     int cx = sx, cy = sy;
@@ -186,6 +177,15 @@ std::string twoDigits(int value) {
 }
 
 } // namespace
+
+// A poll whose position is kept inside the map area, in the shared state too.
+void pollClampedToMap() {
+    pollMouse();
+    mouse.x = std::clamp<int16_t>(mouse.x, 6, 453);
+    mouse.y = std::clamp<int16_t>(mouse.y, 6, 453);
+    mouseX = mouse.x;
+    mouseY = mouse.y;
+}
 
 void editCell(int x, int y) {
     uint8_t mods = shiftState();

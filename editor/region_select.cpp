@@ -103,15 +103,6 @@ void endSelectMode() {
     showSelectStatus();
 }
 
-// A poll whose position is kept inside the map area, in the shared state too.
-void pollClampedToMap() {
-    pollMouse();
-    mouse.x = std::clamp<int16_t>(mouse.x, 6, 453);
-    mouse.y = std::clamp<int16_t>(mouse.y, 6, 453);
-    mouseX = mouse.x;
-    mouseY = mouse.y;
-}
-
 // Polls until the pointer is on another cell than (x, y) or no button is held.
 void pollUntilCellChanges(int& x, int& y) {
     const int fromX = x, fromY = y;
