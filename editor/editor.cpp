@@ -212,8 +212,6 @@ void dispatchKey() {
     for (const NormalKey& key : normalKeys)
         if (std::string_view(key.keys).find(static_cast<char>(code)) != std::string_view::npos)
             key.action(code);
-    // A command that draws cells itself (the room fill) may have drawn over it.
-    if (!quitRequested) showSelection();
 }
 
 struct ButtonZone {
@@ -314,6 +312,9 @@ bool commandPass() {
         else
             dispatchKey();
         refreshCheckView(false);
+        // A command that draws cells itself (the room fill), or the check
+        // view's marks, may have drawn over the selection's ring.
+        if (!quitRequested) showSelection();
         mouseShow();
     }
     return !quitRequested && !levelStepped;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/area_clipboard.h"
+#include "editor/check_view.h"
 #include "editor/dotted_ring.h"
 #include "editor/editor.h"
 #include "editor/floating_area.h"
@@ -52,6 +53,13 @@ std::string selectText(const AreaRect& s) {
     return "Select " + std::to_string(s.left) + "," + std::to_string(s.top) + "-" +
            std::to_string(s.right) + "," + std::to_string(s.bottom) + " (" +
            std::to_string(s.right - s.left + 1) + "x" + std::to_string(s.bottom - s.top + 1) + ")";
+}
+
+// After an edit: the check view's findings and their count found again
+// before the status line shows the count, the marks under the selection.
+void refreshAfterEdit() {
+    refreshCheckView(false);
+    showSelection();
 }
 
 // The cell's status with the modes' texts, at once, while the pointer is on
@@ -149,6 +157,7 @@ void moveSelection(int gx, int gy) {
     }
     selectBlock(placeFloat());
     finishEdit();
+    refreshAfterEdit();
     showSelectStatus();
 }
 
@@ -163,6 +172,7 @@ void editSelection(EditKind kind, bool copyFirst) {
     for (int x = selection.left; x <= selection.right; ++x)
         for (int y = selection.top; y <= selection.bottom; ++y) redrawViewCell(x, y);
     drawStatistics();
+    refreshAfterEdit();
     refreshStatus();
 }
 
@@ -273,6 +283,7 @@ void pasteArea() {
         placeFloat();
         finishEdit();
         drawStatistics();
+        refreshAfterEdit();
     } else {
         dropFloat();
     }

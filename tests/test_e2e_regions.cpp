@@ -472,6 +472,52 @@ TEST(Regions, DuringAMoveTheCellsLeftAreEmptyAndTheAreaFloatsWhereItWillLand) {
     EXPECT_EQ(firstDifference(game.saved(), expected), "");
 }
 
+// With the check view on, the findings follow every region edit at once:
+// the count on the status line's first line, drawn with the pointer where
+// the edit left it, and the mark of the cell found. Taking the north jamb
+// (10, 11) of the room's west door away leaves the door (10, 12) with one
+// wall; a second player start is a finding of both starts.
+TEST(Regions, TheCheckViewFollowsEachRegionEditAndTheSelectionStaysOnTop) {
+    RegionGame game;
+    const std::string jamb = pick(20, 20) + "key F4\nkey b\n" + drag(10, 11, 10, 11);
+    struct Case {
+        const char* title;
+        std::string script;
+        int markX, markY;
+    } cases[] = {
+        {"delete", jamb + "key Del\n", 10, 12},
+        {"cut", jamb + "key Ctrl+X\n", 10, 12},
+        {"move", jamb + drag(10, 11, 40, 40), 10, 12},
+        {"paste", "key F4\nkey b\n" + drag(12, 12, 12, 12) + "key Ctrl+C\n" + pasteAt(40, 40), 40,
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        RunResult run = game.run(c.script + game.shot("edited") + "key q\nkey n\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto screen = game.screen("edited");
+        EXPECT_EQ(textMismatch(screen.data(), 200, 458, "1 problem: Tab for next", 15), "");
+        EXPECT_EQ(screen.at((7 * c.markY + 6) * 640 + 7 * c.markX + 6), 12);
+    }
+
+    // A selection over a marked cell keeps its ring white, whichever came
+    // first: the selection or the view.
+    const std::string marked = pick(20, 20) + "key b\n" + drag(10, 11, 10, 11) + "key Del\n";
+    const std::string orders[] = {marked + drag(10, 12, 11, 13) + "key F4\n",
+                                  marked + "key F4\n" + drag(10, 12, 11, 13)};
+    for (const std::string& order : orders) {
+        RunResult run = game.run(order + game.shot("ring") + "key q\nkey n\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto screen = game.screen("ring");
+        const Ring ring(10, 12, 11, 13);
+        for (int y = ring.top; y <= ring.bottom; ++y)
+            for (int x = ring.left; x <= ring.right; ++x) {
+                if (!ring.lit(x, y)) continue;
+                ASSERT_EQ(screen.at(y * 640 + x), 15) << "ring pixel " << x << "," << y;
+            }
+    }
+}
+
 TEST(Regions, AFloatingAreaDroppedChangesNothingAndOtherKeysWaitForIt) {
     RegionGame game;
     const std::string copied =
