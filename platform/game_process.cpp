@@ -420,6 +420,9 @@ bool startGame(const std::vector<std::string>& words, std::string& why) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
                                               POSIX_SPAWN_SETSIGMASK);
 
+    // A SIGCHLD ignored by whoever started the editor would have the game
+    // reaped unseen, its failure lost: this process waits for it.
+    std::signal(SIGCHLD, SIG_DFL);
     // The game holds the record's lock too, through a descriptor of its own
     // that the exec keeps.
     const int inherited = recordFd >= 0 ? fcntl(recordFd, F_DUPFD, 3) : -1;

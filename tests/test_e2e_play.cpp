@@ -233,27 +233,36 @@ TEST(Play, ShiftF9NeedsAFloorCellUnderThePointer) {
     EXPECT_TRUE(game.playEntries().empty());
 }
 
+// Also for an editor started with SIGCHLD ignored, as a launcher may leave it:
+// the game is still waited for, so its failure is told.
 TEST(Play, AFailingGameLeavesItsLogInTheGameFolder) {
-    Game game;
-    writeFile(game.folder.file("tilvane.log"), "the log of an earlier game");
-    RunResult run =
-        game.run("key F9\n" + untilTheGameEnds + game.shotLine("failed") + "key q\nkey n\n",
-                 fullCommand, "fail");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_TRUE(game.recorded("done")) << run.output;
-    // The last line with more than blanks, cut to the status line.
-    EXPECT_EQ(statusMismatch(game.shot("failed"), "The game failed: exit 3",
-                             "Error: level 5 has no player sta", 12),
-              "");
-    // The earlier log (by its name in another case) is replaced, never linked.
-    EXPECT_EQ(readFile(game.folder.file("tilvane.log")),
-              "the stand-in game writes to its log\nLoading the level\n"
-              "Error: level 5 has no player start\r\n\n  \n");
-    EXPECT_FALSE(fileExists(game.folder.file("TILVANE.LOG")) &&
-                 !fs::equivalent(game.folder.file("TILVANE.LOG"), game.folder.file("tilvane.log")));
-    EXPECT_EQ(linesOf(game.recording("entries"))[0], "TILVANE.LOG");
-    EXPECT_FALSE(fileExists(game.playFolder()));
-    EXPECT_TRUE(game.playEntries().empty());
+    for (const bool childSignalIgnored : {false, true}) {
+        SCOPED_TRACE(childSignalIgnored ? "SIGCHLD ignored" : "as started");
+        Game game;
+        writeFile(game.folder.file("tilvane.log"), "the log of an earlier game");
+        // The editor inherits what is ignored; its exit code is then lost to the wait here.
+        if (childSignalIgnored) std::signal(SIGCHLD, SIG_IGN);
+        RunResult run =
+            game.run("key F9\n" + untilTheGameEnds + game.shotLine("failed") + "key q\nkey n\n",
+                     fullCommand, "fail");
+        std::signal(SIGCHLD, SIG_DFL);
+        if (!childSignalIgnored) { ASSERT_EQ(run.exitCode, 0) << run.output; }
+        ASSERT_TRUE(game.recorded("done")) << run.output;
+        // The last line with more than blanks, cut to the status line.
+        EXPECT_EQ(statusMismatch(game.shot("failed"), "The game failed: exit 3",
+                                 "Error: level 5 has no player sta", 12),
+                  "");
+        // The earlier log (by its name in another case) is replaced, never linked.
+        EXPECT_EQ(readFile(game.folder.file("tilvane.log")),
+                  "the stand-in game writes to its log\nLoading the level\n"
+                  "Error: level 5 has no player start\r\n\n  \n");
+        EXPECT_FALSE(
+            fileExists(game.folder.file("TILVANE.LOG")) &&
+            !fs::equivalent(game.folder.file("TILVANE.LOG"), game.folder.file("tilvane.log")));
+        EXPECT_EQ(linesOf(game.recording("entries"))[0], "TILVANE.LOG");
+        EXPECT_FALSE(fileExists(game.playFolder()));
+        EXPECT_TRUE(game.playEntries().empty());
+    }
 }
 
 TEST(Play, AProgramThatCannotStartIsNamedWithTheReason) {
