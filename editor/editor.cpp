@@ -311,7 +311,8 @@ bool commandPass() {
             quitCommand();
         else
             dispatchKey();
-        refreshCheckView(false);
+        // A message the command left stays; the cell's status gets the new count.
+        if (refreshCheckView(false) && statusLineShowsCell()) refreshStatusArea();
         // A command that draws cells itself (the room fill), or the check
         // view's marks, may have drawn over the selection's ring.
         if (!quitRequested) showSelection();

@@ -22,6 +22,7 @@ const ModeLine modeLines[statusModeCount] = {
 };
 
 std::string modeTexts[statusModeCount];
+bool cellShown = false;
 
 // The text of the first mode on for the line, or null.
 const std::string* modeTextFor(int line) {
@@ -39,6 +40,7 @@ std::string fitStatusLine(const std::string& text) {
 }
 
 void clearStatusLine() {
+    cellShown = false;
     setFillStyle(1, 0);
     fillBar(statusX, firstLineY, 460, 480);
 }
@@ -66,4 +68,9 @@ void showCellStatus(const std::string& mapLine, const std::string& objectLine) {
     // The cell's own lines are drawn whole, as they always were.
     outTextAt(statusX, firstLineY, first ? *first : mapLine);
     outTextAt(statusX, secondLineY, second ? *second : objectLine);
+    cellShown = true;
+}
+
+bool statusLineShowsCell() {
+    return cellShown;
 }

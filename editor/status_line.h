@@ -33,3 +33,6 @@ const std::string& statusModeText(StatusMode mode);
 // the object element second), each replaced by the text of a mode that is on
 // for that line; white.
 void showCellStatus(const std::string& mapLine, const std::string& objectLine);
+// Whether the cell's status is what the status line shows, drawn last by
+// showCellStatus: no message stands there and it was not cleared since.
+bool statusLineShowsCell();

@@ -281,6 +281,35 @@ TEST(Checks, MarksAndCountFollowEditsUndoAndRedo) {
     EXPECT_EQ(markedCells(game.screen("unwalled")), three);
 }
 
+// An edit by a key that shows no message of its own leaves the cell's status
+// on the status line: its count follows at once, the pointer where it was.
+TEST(Checks, TheCountFollowsAnEditByAKeyAtOnce) {
+    const struct {
+        const char* name;
+        std::string script;
+        const char *first, *second;
+        CellSet cells;
+    } cases[] = {
+        {"the level cleared",
+         "key F4\nkey c\n",
+         "2 problems: Tab for next",
+         "        OBJ: Nothing",
+         {}},
+        {"the level with the findings transferred onto a sound one",
+         "key m\nkey Up\n" + at(61, 60) + "key F4\nkey t\n", "3 problems, 1 note: Tab for next",
+         "        OBJ: Nothing", fourCells},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckGame game(fourFindings);
+        const RunResult run = game.run(c.script + "idle 2\n" + game.shot("edited"));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::vector<uint8_t> edited = game.screen("edited");
+        EXPECT_EQ(statusLines(edited, c.first, c.second), "");
+        EXPECT_EQ(markedCells(edited), c.cells);
+    }
+}
+
 TEST(Checks, TheViewEndsAtALevelChange) {
     CheckGame game(fourFindings);
     // The pointer goes to another cell after each change, for the status line.
