@@ -82,8 +82,8 @@ bool writeGameCopy(const std::string& folder) {
     playRecord.width = level.width;
     playRecord.height = level.height;
     playRecord.name = level.name;
-    playRecord.planes[0] = compressPlane(mapPlane);
-    playRecord.planes[1] = compressPlane(playObjects);
+    playRecord.planes[0] = compressPlane(mapPlane, mapSetRunTag);
+    playRecord.planes[1] = compressPlane(playObjects, mapSetRunTag);
     playRecord.planes[2] = level.planes[2];
     std::fill(std::begin(lostDuringPlay), std::end(lostDuringPlay), false);
     const SaveOutcome outcome = writeMapSetCopy({takeLevelForPlay, returnLevelForPlay, nullptr},
