@@ -1,8 +1,8 @@
 // Playing the level (F9, Shift+F9, F8) through the real program, headless,
 // with a stand-in game (support/stand_in_game.sh) that records what it is
 // given: the copy it plays is the editor's unsaved set (in the run tag the
-// set's head file names), the user's files and
-// the editing are left alone, the tokens and skills reach its command line,
+// set's head file names), the user's files and the editing are left alone,
+// the tokens and skills reach its command line,
 // Shift+F9 moves the player's start, its folder goes when it ends or when the
 // editor ends first (SIGTERM, SIGKILL for a game that ignores it, one SIGTERM
 // from an editor ended by a signal, whose folder the next start removes), a
