@@ -1,7 +1,8 @@
 // Playing the level (F9, Shift+F9, F8) through the real program, headless,
 // with a stand-in game (support/stand_in_game.sh) that records what it is
-// given: the copy it plays is the editor's unsaved set, the user's files and
-// the editing are left alone, the tokens and skills reach its command line,
+// given: the copy it plays is the editor's unsaved set (in the run tag the
+// set's head file names), the user's files and the editing are left alone,
+// the tokens and skills reach its command line,
 // Shift+F9 moves the player's start, its folder goes when it ends or when the
 // editor ends first (SIGTERM, SIGKILL for a game that ignores it, one SIGTERM
 // from an editor ended by a signal, whose folder the next start removes), a
@@ -170,6 +171,24 @@ TEST(Play, TheGameGetsTheSetAsTheEditorHoldsItWithTheTokens) {
     EXPECT_FALSE(fileExists(folder));
     EXPECT_TRUE(game.playEntries().empty());
     EXPECT_FALSE(fileExists(game.folder.file("TILVANE.LOG")));
+}
+
+// A set whose head file names another run tag: the game expands every block
+// of the copy with that tag, the level being edited as much as the others.
+TEST(Play, TheGameGetsASetWithAnotherRunTagInThatTag) {
+    constexpr uint16_t otherTag = 0x1234;
+    MapSetSpec spec = sampleMapSetSpec(3, otherTag);
+    Game game(spec);
+    RunResult run = game.run("key Up\n" + rectangle + offTheMap + "key F9\n" + untilTheGameEnds +
+                             "key Ctrl+S\nkey q\nkey n\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(game.recorded("done")) << run.output;
+    EXPECT_EQ(game.recording("maphead.sod").substr(0, 2), "\x34\x12");
+    // Read with the copy's tag, level 2 is what Ctrl+S saved of it.
+    for (int k = 0; k < 2; ++k)
+        EXPECT_TRUE(samePlane(savedPlane(game.record, 2, k), savedPlane(game.folder.path, 2, k)))
+            << "plane " << k;
+    EXPECT_TRUE(game.recording("gamemaps.sod") == readFile(game.folder.file("GAMEMAPS.SOD")));
 }
 
 TEST(Play, TheUsersFilesTheSwapSpaceTheHistoryAndTheMarkStay) {

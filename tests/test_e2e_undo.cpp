@@ -1,9 +1,9 @@
 // Undo and redo through the real program, headless: every kind of edit
 // undone and redone, the map set saved afterwards and read back plane by
-// plane; a whole session undone to the level as loaded and redone; the
-// history dropped at a change of level and kept across Q then Esc; undo in a
-// filtered view; the status line read back off the screen; and the mark for
-// unsaved work in the window's title.
+// plane; a whole session undone to the level as loaded and redone; every
+// level's history kept across level changes, Q then Esc, Ctrl+S and a failed
+// save; undo in a filtered view; the status line read back off the screen;
+// and the mark for unsaved work in the window's title.
 
 #include <gtest/gtest.h>
 
@@ -241,11 +241,16 @@ TEST(Undo, EveryLevelKeepsItsHistoryForTheWholeRun) {
     RunResult edited = game.run(rectangle + saveAndQuit);
     ASSERT_EQ(edited.exitCode, 0);
     const MapSet afterEdit = game.saved();
+    // The first save's commit record cannot be put in place: that save fails.
+    const std::vector<std::string> failingFirstSave = {
+        std::string("LD_PRELOAD=") + TILVANE_FAULT_SHIM, "TILVANE_FAULT=enospc",
+        "TILVANE_FAULT_ONLY=rename", "TILVANE_FAULT_AT=1"};
     struct Case {
         const char* title;
         std::string keys; // between the edit and Ctrl+Z
         const char* status;
         bool undone;
+        std::vector<std::string> environment = {};
     } cases[] = {
         {"kept across Up and Down", "key Up\nkey Down\n", "Undo: rectangle", true},
         {"kept across Down and Up", "key Down\nkey Up\n", "Undo: rectangle", true},
@@ -255,12 +260,21 @@ TEST(Undo, EveryLevelKeepsItsHistoryForTheWholeRun) {
         {"kept across the other commands",
          "key f\nkey f\nkey s\nkey s\nkey Space\nkey Space\nkey m\nkey F1\nkey x\n",
          "Undo: rectangle", true},
+        {"kept across a failed Q Y", "key q\nkey y\n", "Undo: rectangle", true, failingFirstSave},
+        {"kept on every level across a failed Q Y",
+         "key Up\nkey c\nkey q\nkey y\nkey Ctrl+Z\nkey Down\n", "Undo: rectangle", true,
+         failingFirstSave},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         RunResult run = game.run(rectangle + c.keys + "key Ctrl+Z\nshot " +
-                                 game.shotPath("status") + "\n" + saveAndQuit);
+                                     game.shotPath("status") + "\n" + saveAndQuit,
+                                 c.environment);
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        if (!c.environment.empty()) {
+            EXPECT_NE(run.output.find("Not saved; your edits are kept."), std::string::npos)
+                << run.output;
+        }
         EXPECT_EQ(statusMismatch(game.shot("status"), c.status), "");
         EXPECT_EQ(firstDifference(game.saved(), c.undone ? game.original() : afterEdit), "");
     }
