@@ -244,7 +244,7 @@ TEST(Undo, EveryLevelKeepsItsHistoryForTheWholeRun) {
     // The first save's commit record cannot be put in place: that save fails.
     const std::vector<std::string> failingFirstSave = {
         std::string("LD_PRELOAD=") + TILVANE_FAULT_SHIM, "TILVANE_FAULT=enospc",
-        "TILVANE_FAULT_ONLY=rename", "TILVANE_FAULT_AT=1"};
+        "TILVANE_FAULT_ONLY=rename", "TILVANE_FAULT_PATH=COMMIT.$$T", "TILVANE_FAULT_AT=1"};
     struct Case {
         const char* title;
         std::string keys; // between the edit and Ctrl+Z

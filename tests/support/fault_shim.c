@@ -17,6 +17,9 @@
  *   TILVANE_FAULT_ONLY=NAME   count for the fault only operations of that
  *                             name ("rename", "write", ...): N is then the Nth
  *                             of them
+ *   TILVANE_FAULT_PATH=TEXT   count for the fault only operations on a path
+ *                             that holds TEXT ("COMMIT.$$T"); with
+ *                             TILVANE_FAULT_ONLY, both must match
  *   TILVANE_FAULT_TIMES=K     the fault hits K operations in a row (1)
  *   TILVANE_FAULT_TRACE=FILE  one line per operation: its number, its name
  *                             ("create" is an open that may make the file) and
@@ -45,6 +48,7 @@ static long counted = 0; /* the operations the fault is counted in */
 static long faultAt = -1;
 static long faultTimes = 1;
 static const char* faultOnly = 0;
+static const char* faultPath = 0;
 static int faultKind = noFault;
 static int traceFd = -1;
 static int enospcNext = 0; /* after a short write, the next write finds the disk full */
@@ -60,8 +64,10 @@ __attribute__((constructor)) static void readPlan(void) {
     const char* trace = getenv("TILVANE_FAULT_TRACE");
     const char* only = getenv("TILVANE_FAULT_ONLY");
     const char* times = getenv("TILVANE_FAULT_TIMES");
+    const char* onPath = getenv("TILVANE_FAULT_PATH");
     if (at && *at) faultAt = atol(at);
     if (only && *only) faultOnly = only;
+    if (onPath && *onPath) faultPath = onPath;
     if (times && *times) faultTimes = atol(times);
     if (kind) {
         if (strcmp(kind, "enospc") == 0) faultKind = failEnospc;
@@ -103,6 +109,7 @@ static int countOperation(const char* name, const char* path) {
     long n = ++operations;
     traceLine(n, name, path);
     if (faultOnly && strcmp(faultOnly, name) != 0) return noFault;
+    if (faultPath && (!path || !strstr(path, faultPath))) return noFault;
     long c = ++counted;
     if (c < faultAt || c >= faultAt + faultTimes) return noFault;
     if (faultKind == killHere) kill(getpid(), SIGKILL);
