@@ -1,12 +1,14 @@
 # What an install puts where, and the Debian package CPack makes of it: the
 # two programs, the element files, the manual pages (filled in with the data
 # folder and gzipped at build time), the bash completion of tilvane-maps, the
-# copyright file and the changelog.
+# copyright file, the changelog, and the README and the internals that the
+# editor's --help sends the user to.
 #   cmake -DCMAKE_INSTALL_PREFIX=/usr ...; cmake --build ...; cpack -G DEB
 
 set(TILVANE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TILVANE_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(TILVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tilvane)
+set(TILVANE_FULL_DOC_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/tilvane/)
 
 # Manual pages and the changelog, compressed as Debian wants them: the
 # highest compression and no name or time stamp in the gzip header.
@@ -24,6 +26,8 @@ foreach(page tilvane.6 tilvane-maps.1)
   tilvane_gzip(${TILVANE_MAN_DIR}/${page} ${TILVANE_MAN_DIR}/${page}.gz)
 endforeach()
 tilvane_gzip(${TILVANE_PACKAGING_DIR}/changelog ${TILVANE_MAN_DIR}/changelog.gz)
+tilvane_gzip(${CMAKE_CURRENT_SOURCE_DIR}/README.md ${TILVANE_MAN_DIR}/README.md.gz)
+tilvane_gzip(${CMAKE_CURRENT_SOURCE_DIR}/docs/INTERNALS.md ${TILVANE_MAN_DIR}/INTERNALS.md.gz)
 add_custom_target(compressed_docs ALL DEPENDS ${TILVANE_GZIPPED})
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -35,6 +39,7 @@ install(FILES ${TILVANE_MAN_DIR}/tilvane-maps.1.gz DESTINATION ${CMAKE_INSTALL_M
 install(FILES ${TILVANE_PACKAGING_DIR}/tilvane-maps.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tilvane-maps)
 install(FILES ${TILVANE_PACKAGING_DIR}/copyright ${TILVANE_MAN_DIR}/changelog.gz
+        ${TILVANE_MAN_DIR}/README.md.gz ${TILVANE_MAN_DIR}/INTERNALS.md.gz
         DESTINATION ${TILVANE_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)

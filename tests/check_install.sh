@@ -2,8 +2,10 @@
 # What an install puts where (the Debian package is made of the same): the
 # two programs, the element files, the manual pages gzipped and readable by
 # man without a warning, the bash completion of tilvane-maps completing its
-# commands and views, the copyright file and the changelog; and the installed
-# editor names the element files' installed folder in its help.
+# commands and views (as bash splits --view=super too), the copyright file,
+# the changelog and the documents the help and the manual page send the user
+# to; and the installed editor names the element files' installed folder in
+# its help, and its manual page every variable the help lists.
 #   check_install.sh BUILD_DIR
 set -u
 build_dir=$1
@@ -18,7 +20,8 @@ root="$work$prefix"
 for file in bin/tilvane bin/tilvane-maps share/tilvane/mapdata.sod share/tilvane/objdata.sod \
             share/man/man6/tilvane.6.gz share/man/man1/tilvane-maps.1.gz \
             share/bash-completion/completions/tilvane-maps \
-            share/doc/tilvane/copyright share/doc/tilvane/changelog.gz; do
+            share/doc/tilvane/copyright share/doc/tilvane/changelog.gz \
+            share/doc/tilvane/README.md.gz share/doc/tilvane/INTERNALS.md.gz; do
   [ -f "$root/$file" ] || fail "the install holds no $file"
 done
 [ -x "$root/bin/tilvane" ] || fail "tilvane is not executable"
@@ -41,11 +44,22 @@ completions=$(bash -c '
   complete() { COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 )); _tilvane_maps; echo "${COMPREPLY[*]}"; }
   complete tilvane-maps ""
   complete tilvane-maps render 3 --view s
+  complete tilvane-maps render 3 --view = s
+  complete tilvane-maps render all --scale =
   complete tilvane-maps floor ""' _ "$root/share/bash-completion/completions/tilvane-maps" 2>&1)
 expected=$(printf '%s\n' "info render verify floor --help --version" "super supplies" \
-  "export import --help")
+  "super supplies" "1 2 3 4 5 6 7 8" "export import --help")
 [ "$completions" = "$expected" ] || fail "the completion gives:" "$completions"
 
 "$root/bin/tilvane" --help | grep -q "${prefix}/share/tilvane/" ||
   fail "tilvane --help does not name ${prefix}/share/tilvane/"
+if command -v man >/dev/null; then
+  page=$(MANWIDTH=200 man -l "$root/share/man/man6/tilvane.6.gz" 2>/dev/null)
+  for variable in $("$root/bin/tilvane" --help | grep -o 'TILVANE_[A-Z_]*' | sort -u); do
+    grep -q "$variable" <<<"$page" || fail "the manual page tilvane(6) leaves out $variable"
+  done
+  for document in $(grep -o "${prefix}/share/doc/tilvane/[A-Za-z.]*" <<<"$page"); do
+    [ -f "$work$document" ] || fail "tilvane(6) names $document, which the install lacks"
+  done
+fi
 exit $status

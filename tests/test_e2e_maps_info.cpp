@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/statistics.h"
+#include "gamedata/map_set.h"
 #include "platform/display.h"
 #include "support/harness.h"
 #include "support/map_set_builder.h"
@@ -187,6 +188,29 @@ TEST(Refusals, TheEditorsOwnMessagesOnStandardErrorWithStatus1) {
     run = runMaps(folderAsMap.path, {"info"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Error opening GAMEMAPS.SOD\n");
+
+    // A Spear of Destiny set without an element file: the editor's line, and
+    // as the editor says it on standard error, where the installed copies are.
+    struct ElementCase {
+        const char* missing;
+        const char* refusal;
+    } elementCases[] = {{"mapdata.sod", "Error finding -->> mapdata.sod"},
+                        {"objdata.sod", "Error finding --> objdata.sod"}};
+    for (const ElementCase& c : elementCases) {
+        SCOPED_TRACE(c.missing);
+        TempFolder game;
+        copySampleMapSet(game.path);
+        copyElementFiles(game.path);
+        std::filesystem::remove(game.file(c.missing));
+        run = runMaps(game.path, {"verify"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(linesOf(run.err),
+                  (std::vector<std::string>{c.refusal,
+                                            game.file(c.missing) +
+                                                ": No such file or directory; copy mapdata.sod and "
+                                                "objdata.sod from " +
+                                                installedDataFolder}));
+    }
 }
 
 // Objects by code and count, laid out row by row from cell (1, 1).

@@ -104,16 +104,19 @@ std::vector<uint16_t> legendCodes(const uint16_t* legend, int16_t last) {
 // reaches one pixel further), row by row.
 constexpr int pictureSide = 8;
 using Picture = std::array<uint8_t, pictureSide * pictureSide>;
-constexpr int pictureCell = 10; // an even cell: the interleave starts with the colour
+// Cell (10, 10): the interleave, laid on pixels whose x + y is even, starts
+// with the colour at its top left.
+constexpr int pictureCell = 10;
 
 // What the glyphs draw one over the other, as the map view draws an object
-// over its map code, at cell (cell, cell).
-Picture drawnPicture(std::initializer_list<GlyphCode> glyphs, int cell = pictureCell) {
+// over its map code, at cell (column, row).
+Picture drawnPicture(std::initializer_list<GlyphCode> glyphs, int column = pictureCell,
+                     int row = pictureCell) {
     setFillStyle(1, 0);
     fillBar(0, 0, screenWidth - 1, screenHeight - 1);
-    for (const GlyphCode& glyph : glyphs) drawGlyph(cell, cell, glyph);
+    for (const GlyphCode& glyph : glyphs) drawGlyph(column, row, glyph);
     Picture picture{};
-    const int px = 7 * cell + 6, py = 7 * cell + 6;
+    const int px = 7 * column + 6, py = 7 * row + 6;
     for (int j = 0; j < pictureSide; ++j)
         for (int i = 0; i < pictureSide; ++i)
             picture[j * pictureSide + i] = pixelAt(px + i, py + j);
@@ -449,15 +452,19 @@ TEST_F(LoadedTables, ObjectGlyphsSayWhatTheCodeIs) {
 
 // The secret door marker lies on a wall: it changes at least 8 of the wall's
 // pixels, on cells of both parities (the interleave of a patterned wall
-// starts with its colour on one and with black on the other).
+// starts with its colour on one and with black on the other: cells (10, 10)
+// and (11, 10); (11, 11) is of the same parity as (10, 10)).
 TEST_F(LoadedTables, SecretDoorMarkerShowsOnEveryWall) {
+    const int columns[] = {pictureCell, pictureCell + 1};
+    ASSERT_NE(drawnPicture({"1920"}, columns[0]), drawnPicture({"1920"}, columns[1]))
+        << "the two cells start the interleave alike";
     const GlyphCode& marker = objectElements.glyphs[98];
     for (int code = 1; code <= 63; ++code) {
-        for (int cell : {pictureCell, pictureCell + 1}) {
+        for (int column : columns) {
             SCOPED_TRACE(std::to_string(code) + " " + mapElements.names[code] + " at cell " +
-                         std::to_string(cell));
-            const Picture wall = drawnPicture({mapElements.glyphs[code]}, cell);
-            const Picture marked = drawnPicture({mapElements.glyphs[code], marker}, cell);
+                         std::to_string(column) + "," + std::to_string(pictureCell));
+            const Picture wall = drawnPicture({mapElements.glyphs[code]}, column);
+            const Picture marked = drawnPicture({mapElements.glyphs[code], marker}, column);
             int changed = 0;
             for (int index = 0; index < pictureSide * pictureSide; ++index)
                 changed += wall[index] != marked[index];

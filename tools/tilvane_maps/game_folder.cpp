@@ -76,6 +76,16 @@ bool openGameFolder(GameFolderUse use) {
     const MapSetSearch search = searchMapSet(found);
     if (search != MapSetSearch::found) {
         for (const std::string& line : refusalLines(search, found)) writeErrorLine(line);
+        // As the editor says it: the missing element file's full path and
+        // where the installed copies are.
+        const char* missing =
+            search == MapSetSearch::noMapElementFile      ? found.variant->mapElementFile
+            : search == MapSetSearch::noObjectElementFile ? found.variant->objectElementFile
+                                                          : nullptr;
+        if (missing && found.variant->accepted)
+            writeErrorLine(fullHostPath(missing) + ": " + whyNoEntry(missing) + "; copy " +
+                           found.variant->mapElementFile + " and " +
+                           found.variant->objectElementFile + " from " + installedDataFolder);
         return false;
     }
     gameMapFileName = upperCase(found.mapFile);
