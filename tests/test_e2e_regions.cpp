@@ -77,23 +77,6 @@ Plane expandedBlock(const std::string& bytes) {
     return plane;
 }
 
-// Where two sets first differ, or empty.
-std::string firstDifference(const MapSet& a, const MapSet& b) {
-    for (size_t n = 0; n < a.size() && n < b.size(); ++n)
-        for (int k = 0; k < 2; ++k) {
-            const Plane& pa = k ? a[n].objects : a[n].map;
-            const Plane& pb = k ? b[n].objects : b[n].map;
-            for (int x = 0; x < planeSize; ++x)
-                for (int y = 0; y < planeSize; ++y)
-                    if (pa.cells[x][y] != pb.cells[x][y])
-                        return "level " + std::to_string(n + 1) + " plane " + std::to_string(k) +
-                               " cell " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                               std::to_string(pa.cells[x][y]) + " against " +
-                               std::to_string(pb.cells[x][y]);
-        }
-    return a.size() == b.size() ? "" : "the sets hold different numbers of levels";
-}
-
 // A 21-level game folder whose level 1 is levelOne() and whose other levels
 // are the sound levels of the builder; every run starts from the set as first
 // written.
@@ -117,13 +100,7 @@ struct RegionGame {
             set.push_back({expandedBlock(level.blocks[0]), expandedBlock(level.blocks[1])});
         return set;
     }
-    MapSet saved() const {
-        MapSet set;
-        for (size_t n = 1; n <= spec.levels.size(); ++n)
-            set.push_back({savedPlane(folder.path, static_cast<int>(n), 0),
-                           savedPlane(folder.path, static_cast<int>(n), 1)});
-        return set;
-    }
+    MapSet saved() const { return savedLevels(folder.path, static_cast<int>(spec.levels.size())); }
     std::string shotPath(const std::string& name) const { return shots.file(name + ".png"); }
     std::string shot(const std::string& name) const { return "shot " + shotPath(name) + "\n"; }
     std::vector<uint8_t> screen(const std::string& name) const {

@@ -27,9 +27,7 @@ namespace fs = std::filesystem;
 constexpr uint16_t wallCode = 2, doorCode = 90, floorCode = 108, spotCode = 110, fillCode = 112;
 constexpr uint16_t guardCode = 108, statueCode = 30, ammoCode = 47;
 
-struct Level {
-    Plane map, objects;
-};
+using Level = LevelPlanes;
 
 Level levelOne() {
     Level level{uniformPlane(floorCode), uniformPlane(0)};
@@ -56,23 +54,6 @@ Plane expandedBlock(const std::string& bytes) {
 }
 
 using MapSet = std::vector<Level>;
-
-// Where two sets first differ, or empty.
-std::string firstDifference(const MapSet& a, const MapSet& b) {
-    for (size_t n = 0; n < a.size() && n < b.size(); ++n)
-        for (int k = 0; k < 2; ++k) {
-            const Plane& pa = k ? a[n].objects : a[n].map;
-            const Plane& pb = k ? b[n].objects : b[n].map;
-            for (int x = 0; x < planeSize; ++x)
-                for (int y = 0; y < planeSize; ++y)
-                    if (pa.cells[x][y] != pb.cells[x][y])
-                        return "level " + std::to_string(n + 1) + " plane " + std::to_string(k) +
-                               " cell " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                               std::to_string(pa.cells[x][y]) + " against " +
-                               std::to_string(pb.cells[x][y]);
-        }
-    return a.size() == b.size() ? "" : "the sets hold different numbers of levels";
-}
 
 // A 21-level game folder whose level 1 is levelOne(); every run starts from
 // the set as first written.
@@ -102,12 +83,7 @@ struct UndoGame {
             set.push_back({expandedBlock(level.blocks[0]), expandedBlock(level.blocks[1])});
         return set;
     }
-    MapSet saved() const {
-        MapSet set;
-        for (size_t n = 1; n <= spec.levels.size(); ++n)
-            set.push_back({savedPlane(folder.path, n, 0), savedPlane(folder.path, n, 1)});
-        return set;
-    }
+    MapSet saved() const { return savedLevels(folder.path, static_cast<int>(spec.levels.size())); }
     std::string shotPath(const std::string& name) const { return shots.file(name + ".png"); }
     std::vector<uint8_t> shot(const std::string& name) const {
         return readScreenPng(shotPath(name));

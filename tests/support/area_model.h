@@ -10,12 +10,11 @@
 
 #include "levelstore/level_store.h"
 #include "support/facing_facts.h"
+#include "support/saved_map_set.h"
 
 namespace areaModel {
 
-struct Level {
-    Plane map, objects;
-};
+using Level = LevelPlanes;
 
 // Both planes of a block, cell [x][y].
 struct Area {

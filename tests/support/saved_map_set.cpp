@@ -45,3 +45,26 @@ Plane savedPlane(const std::string& folder, int level, int plane) {
     releaseBlock(block.data);
     return expanded;
 }
+
+std::vector<LevelPlanes> savedLevels(const std::string& folder, int count) {
+    std::vector<LevelPlanes> levels;
+    for (int n = 1; n <= count; ++n)
+        levels.push_back({savedPlane(folder, n, 0), savedPlane(folder, n, 1)});
+    return levels;
+}
+
+std::string firstDifference(const std::vector<LevelPlanes>& a, const std::vector<LevelPlanes>& b) {
+    for (size_t n = 0; n < a.size() && n < b.size(); ++n)
+        for (int k = 0; k < 2; ++k) {
+            const Plane& pa = k ? a[n].objects : a[n].map;
+            const Plane& pb = k ? b[n].objects : b[n].map;
+            for (int x = 0; x < planeSize; ++x)
+                for (int y = 0; y < planeSize; ++y)
+                    if (pa.cells[x][y] != pb.cells[x][y])
+                        return "level " + std::to_string(n + 1) + " plane " + std::to_string(k) +
+                               " cell " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                               std::to_string(pa.cells[x][y]) + " against " +
+                               std::to_string(pb.cells[x][y]);
+        }
+    return a.size() == b.size() ? "" : "the sets hold different numbers of levels";
+}
