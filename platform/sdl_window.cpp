@@ -382,7 +382,9 @@ void windowStart() {
             std::fputs(noDisplayLine, stderr);
             std::exit(1);
         }
-        if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // Over SDL_VIDEODRIVER too: set but empty, it would send SDL
+        // through every driver, Wayland's complaints included.
+        if (!wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     }
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
@@ -401,7 +403,11 @@ void windowStart() {
     // would see the editor: only a driver asked for by name may do that.
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !driverNamed) {
-        std::fputs(noDisplayLine, stderr);
+        if (isSet("DISPLAY"))
+            std::fprintf(stderr, "Tilvane needs a graphical display: cannot open %s\n",
+                         std::getenv("DISPLAY"));
+        else
+            std::fputs(noDisplayLine, stderr);
         std::exit(1);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -96,6 +97,31 @@ TEST(Flags, WithoutADisplayTheEditorSaysSoInOneLine) {
     EXPECT_EQ(run.err, "Tilvane needs a graphical display: no display found (DISPLAY is not "
                        "set?); TILVANE_INPUT runs it without one\n");
     EXPECT_TRUE(folderEntries(empty.path).empty());
+}
+
+// A display that is named but cannot be opened is named in the one line,
+// with nothing from the libraries: also when SDL_VIDEODRIVER is set but
+// empty, and when a Wayland display that is not there sends SDL on to its
+// drivers without a screen.
+TEST(Flags, ADisplayThatCannotBeOpenedIsNamed) {
+    TempFolder empty, runtime;
+    const std::vector<std::vector<std::string>> environments = {
+        {"WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="},
+        {"WAYLAND_DISPLAY=wayland-not-there", "XDG_RUNTIME_DIR=" + runtime.path},
+    };
+    for (std::vector<std::string> environment : environments) {
+        SCOPED_TRACE(environment[0]);
+        environment.push_back("DISPLAY=:not-a-display");
+        environment.push_back("SDL_VIDEODRIVER=");
+        const ToolRun run = runProgram(TILVANE_BINARY, empty.path, {}, environment);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("Tilvane needs a graphical display: cannot open :not-a-display", 0),
+                  0u)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(folderEntries(empty.path).empty());
+    }
 }
 
 TEST(Flags, EverySubcommandHasItsHelp) {
