@@ -67,7 +67,9 @@ void readMapSet(void (*progress)(int level)) {
     FileHandle head = openGameFile(gameHeadFileName);
     FileHandle map = openGameFile(gameMapFileName);
     uint8_t tag[headTagBytes];
-    if (!tryReadAt(head, 0, tag, sizeof tag)) runtimeError(lastFileError());
+    if (!tryReadAt(head, 0, tag, sizeof tag))
+        runtimeErrorBecause(lastFileError(),
+                            fullHostPath(".\\" + gameHeadFileName) + ": " + lastFileErrorReason());
     mapSetRunTag = littleEndian16(tag);
     for (int level = 1; level <= levelCount; ++level) {
         if (progress) progress(level);

@@ -9,13 +9,16 @@
 #include "gamedata/plane_codecs.h"
 #include "levelstore/level_store.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 bool loadLevel(int level) {
     int ioError = 0;
     const bool whole = readSwapFile(level, &ioError);
     if (!whole) {
-        if (ioError != 0) runtimeError(ioError);
+        if (ioError != 0)
+            runtimeErrorBecause(ioError,
+                                fullHostPath(swapFileName(level)) + ": " + lastFileErrorReason());
         // Gone or changed: the edits kept in memory, or without any the
         // level's last saved state, are the best there is.
         if (!restoreLostLevel(level)) {

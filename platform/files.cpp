@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -42,12 +43,34 @@ int dosCodeOf(int err) {
     return dosError::accessDenied;
 }
 
-[[noreturn]] void fatalHostError() {
-    runtimeError(dosCodeOf(errno));
-}
-
 constexpr const char noDriveWords[] = "no folder stands for that drive";
 constexpr const char endsTooSoonWords[] = "the file ends too soon";
+
+// The path of an open file as the system has it, or empty.
+std::string pathOfOpenFile(int fd) {
+    char link[32], target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return {};
+    return std::string(target, static_cast<size_t>(length));
+}
+
+// A file operation that failed for good: "Runtime error NNN", and on
+// standard error the file in full and why.
+[[noreturn]] void fatalFileError(int dosCode, const std::string& path, const char* why) {
+    runtimeErrorBecause(dosCode, path.empty() ? std::string(why) : absolutePath(path) + ": " + why);
+}
+[[noreturn]] void fatalHostError(int err, const std::string& path) {
+    fatalFileError(dosCodeOf(err), path, std::strerror(err));
+}
+// The same for the host error just met on an open file or at a path.
+[[noreturn]] void fatalHostError(FileHandle file) {
+    const int err = errno;
+    fatalHostError(err, pathOfOpenFile(file.fd));
+}
+[[noreturn]] void fatalHostError(const std::string& path) {
+    fatalHostError(errno, path);
+}
 
 // The DOS code of a host error, noted as the reason of the failure.
 int hostFailure(int err) {
@@ -233,7 +256,7 @@ bool isSameFile(std::string_view dosPathA, std::string_view dosPathB) {
 }
 
 void seekFile(FileHandle file, uint32_t offset) {
-    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) fatalHostError();
+    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) fatalHostError(file);
 }
 
 size_t readUpTo(FileHandle file, void* buffer, size_t count) {
@@ -241,7 +264,7 @@ size_t readUpTo(FileHandle file, void* buffer, size_t count) {
     while (done < count) {
         ssize_t n = read(file.fd, static_cast<char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatalHostError();
+        if (n < 0) fatalHostError(file);
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
@@ -249,7 +272,8 @@ size_t readUpTo(FileHandle file, void* buffer, size_t count) {
 }
 
 void readBytes(FileHandle file, void* buffer, size_t count) {
-    if (readUpTo(file, buffer, count) != count) runtimeError(dosError::shortRead);
+    if (readUpTo(file, buffer, count) != count)
+        fatalFileError(dosError::shortRead, pathOfOpenFile(file.fd), endsTooSoonWords);
 }
 
 namespace {
@@ -288,38 +312,38 @@ size_t writeSome(FileHandle file, const void* buffer, size_t count, int& error) 
 size_t writeUpTo(FileHandle file, const void* buffer, size_t count) {
     int error;
     size_t done = writeSome(file, buffer, count, error);
-    if (error != 0) {
-        errno = error;
-        fatalHostError();
-    }
+    if (error != 0) { fatalHostError(error, pathOfOpenFile(file.fd)); }
     return done;
 }
 
 void writeBytes(FileHandle file, const void* buffer, size_t count) {
-    if (writeUpTo(file, buffer, count) != count) runtimeError(dosError::shortWrite);
+    if (writeUpTo(file, buffer, count) != count)
+        fatalFileError(dosError::shortWrite, pathOfOpenFile(file.fd),
+                       std::strerror(lastWriteStop != 0 ? lastWriteStop : ENOSPC));
 }
 
 void syncAndClose(FileHandle& file) {
-    if (fsync(file.fd) != 0 && errno != EINVAL) fatalHostError();
+    if (fsync(file.fd) != 0 && errno != EINVAL) fatalHostError(file);
     closeFile(file);
 }
 
 void closeFile(FileHandle& file) {
-    int fd = file.fd;
+    const int fd = file.fd;
     file.fd = -1;
-    if (close(fd) != 0) fatalHostError();
+    const std::string path = pathOfOpenFile(fd); // the descriptor goes even when close fails
+    if (close(fd) != 0) fatalHostError(path);
 }
 
 void deleteFile(std::string_view dosPath) {
     std::string path = hostPath(dosPath);
     if (path.empty()) runtimeError(dosError::pathNotFound);
-    if (unlink(path.c_str()) != 0) fatalHostError();
+    if (unlink(path.c_str()) != 0) fatalHostError(path);
 }
 
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     std::string from = hostPath(fromDosPath), to = hostPath(toDosPath);
     if (from.empty() || to.empty()) runtimeError(dosError::pathNotFound);
-    if (rename(from.c_str(), to.c_str()) != 0) fatalHostError();
+    if (rename(from.c_str(), to.c_str()) != 0) fatalHostError(from);
 }
 
 int makeDirectory(std::string_view dosPath) {
@@ -333,7 +357,7 @@ int makeDirectory(std::string_view dosPath) {
 void removeDirectory(std::string_view dosPath) {
     std::string path = hostPath(dosPath);
     if (path.empty()) runtimeError(dosError::pathNotFound);
-    if (rmdir(path.c_str()) != 0) fatalHostError();
+    if (rmdir(path.c_str()) != 0) fatalHostError(path);
 }
 
 void failWritesAfter(long bytes) {
