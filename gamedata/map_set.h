@@ -37,8 +37,9 @@ void readMapSet(void (*progress)(int level));
 // Level n's three blocks read again from the game's two files (their last
 // saved state) into `record`, whose blocks must be absent; its name, width
 // and height are left alone. Gives 0, or the DOS code of the failure (100 for
-// a file that comes up short), with no block left allocated.
-int readLevelFromMapSet(int level, LevelRecord& record);
+// a file that comes up short), with no block left allocated; `failedFile`
+// then names the game file that failed.
+int readLevelFromMapSet(int level, LevelRecord& record, std::string* failedFile = nullptr);
 
 // ---- Writing the set -------------------------------------------------------
 //

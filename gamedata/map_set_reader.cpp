@@ -83,9 +83,12 @@ void readMapSet(void (*progress)(int level)) {
     closeFile(head);
 }
 
-int readLevelFromMapSet(int level, LevelRecord& record) {
+int readLevelFromMapSet(int level, LevelRecord& record, std::string* failedFile) {
+    std::string failed = gameHeadFileName;
+    if (failedFile) *failedFile = failed;
     FileHandle head, map;
     if (!tryOpenFile(".\\" + gameHeadFileName, false, head)) return lastFileError();
+    if (failedFile) *failedFile = gameMapFileName;
     if (!tryOpenFile(".\\" + gameMapFileName, false, map)) {
         int code = lastFileError();
         tryCloseFile(head);
@@ -93,9 +96,16 @@ int readLevelFromMapSet(int level, LevelRecord& record) {
     }
     uint16_t lengths[3];
     for (int k = 0; k < 3; ++k) lengths[k] = record.planes[k].length;
-    int code = readLevel(head, map, level, record, false);
-    if (!tryCloseFile(map) && code == 0) code = lastFileError();
-    if (!tryCloseFile(head) && code == 0) code = lastFileError();
+    int code = readLevel(head, map, level, record, false, &failed);
+    if (!tryCloseFile(map) && code == 0) {
+        code = lastFileError();
+        failed = gameMapFileName;
+    }
+    if (!tryCloseFile(head) && code == 0) {
+        code = lastFileError();
+        failed = gameHeadFileName;
+    }
+    if (failedFile) *failedFile = failed;
     if (code != 0) {
         for (int k = 0; k < 3; ++k) {
             releaseBlock(record.planes[k].data);

@@ -22,10 +22,12 @@ bool loadLevel(int level) {
         // Gone or changed: the edits kept in memory, or without any the
         // level's last saved state, are the best there is.
         if (!restoreLostLevel(level)) {
-            if (int code = readLevelFromMapSet(level, levels[level]); code != 0) {
+            std::string failedFile;
+            if (int code = readLevelFromMapSet(level, levels[level], &failedFile); code != 0) {
                 writeLine("Swap file of level " + std::to_string(level) +
                           " is missing: the level cannot be loaded");
-                runtimeError(code);
+                runtimeErrorBecause(code, fullHostPath(".\\" + failedFile) + ": " +
+                                              lastFileErrorReason());
             }
         }
     }

@@ -416,6 +416,27 @@ TEST(LostSwapFile, IsNamedAndTheLevelComesFromTheMapFile) {
     EXPECT_TRUE(setIn(game2.path) == s.newSet);
 }
 
+// A lost swap file whose level the map file cannot give back either ends
+// the run, naming the map file and why.
+TEST(LostSwapFile, WithTheMapFileGoneTooTheRunEndsSayingWhy) {
+    const FaultSession& s = theSession();
+    TempFolder game, drive;
+    s.fillGameFolder(game.path);
+    FaultRun run =
+        startFaultRun(game.path, drive.path, session, {"stop", s.find("open", "SWAPFILE.L2")});
+    ASSERT_TRUE(waitStopped(run));
+    fs::remove(drive.file("virodor.dir/SWAPFILE.L2"));
+    fs::remove(game.file("GAMEMAPS.SOD"));
+    fs::create_directory(game.file("GAMEMAPS.SOD"));
+    kill(run.pid, SIGCONT);
+    RunResult end = finishFaultRun(run);
+    EXPECT_EQ(end.exitCode, 5) << end.output;
+    EXPECT_TRUE(contains(end.output, "Swap file of level 2 is missing: the level cannot be "
+                                     "loaded\nRuntime error 005\nTilvane: " +
+                                         game.file("GAMEMAPS.SOD") + ": Is a directory\n"))
+        << end.output;
+}
+
 // ---- The runtime error's line ----------------------------------------------
 
 TEST(RuntimeError, StartsALineOfItsOwn) {
