@@ -182,18 +182,21 @@ int readRecord(std::vector<PendingFile>& files, bool& valid, bool& dropsRecovery
 }
 
 // Whether every file of a valid record is there: its pending file whole, or
-// (renamed already) its target. Gives 0, or the DOS code of a failure.
+// (renamed already) its target. Gives 0, or the DOS code of a failure with
+// the file that failed in `failedPath`.
 int checkFiles(const std::vector<PendingFile>& files, bool& complete,
-               std::vector<const PendingFile*>& toRename) {
+               std::vector<const PendingFile*>& toRename, std::string& failedPath) {
     complete = true;
     for (const PendingFile& file : files) {
         int code = 0;
+        failedPath = file.pendingPath;
         Check pending = checkFile(file.pendingPath, file.length, file.checksum, code);
         if (pending == Check::failed) return code;
         if (pending == Check::matches) {
             toRename.push_back(&file);
             continue;
         }
+        failedPath = file.targetPath;
         Check target = pending == Check::missing
                            ? checkFile(file.targetPath, file.length, file.checksum, code)
                            : Check::differs;
@@ -299,9 +302,10 @@ CommitRecovery finishInterruptedSave() {
         bool complete = false;
         std::vector<const PendingFile*> toRename;
         if (valid) {
-            if (int code = checkFiles(files, complete, toRename); code != 0) {
+            std::string failedPath;
+            if (int code = checkFiles(files, complete, toRename, failedPath); code != 0) {
                 result.dosCode = code;
-                result.failedFile = commitRecordFileName;
+                result.failedFile = baseName(failedPath);
                 return result;
             }
         }

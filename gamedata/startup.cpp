@@ -80,7 +80,8 @@ void startUp() {
     // be read as it is.
     if (recovery.dosCode != 0 && !recovery.finished && commitRecordInPlace()) {
         writeLine("The interrupted save of the map set could not be finished.");
-        runtimeError(recovery.dosCode);
+        runtimeErrorBecause(recovery.dosCode, fullHostPath(".\\" + recovery.failedFile) + ": " +
+                                                  lastFileErrorReason());
     }
 
     MapSetFound found;

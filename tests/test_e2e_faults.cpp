@@ -299,6 +299,14 @@ TEST(KilledSave, FaultsWhileTheNextStartFinishesItLeaveItForTheOneAfter) {
             runWithFault(game.path, drive.path, session, {"kill", rename});
             RunResult start = runWithFault(game.path, drive.path, "", {kind, n});
             ASSERT_NE(start.exitCode, hangExitCode);
+            // A fatal error says which file failed and why, on the next line.
+            if (const size_t at = start.output.find("Runtime error "); at != std::string::npos) {
+                const std::string next = start.output.substr(start.output.find('\n', at) + 1);
+                const std::string& failed = recovery[static_cast<size_t>(n - 1)].path;
+                const std::string path = failed == "." ? game.path : game.path + "/" + failed;
+                EXPECT_EQ(next.rfind("Tilvane: " + path + ": Input/output error\n", 0), 0u)
+                    << start.output;
+            }
             checkNextStart(game.path, drive.path);
             EXPECT_TRUE(setIn(game.path) == s.newSet);
             if (HasFatalFailure()) return;
