@@ -226,13 +226,14 @@ void purgeSwapSpace(bool setWasSaved) {
         if (!setWasSaved) writeText(".");
         if (lookUpEntry(swapFileName(level))) deleteFile(swapFileName(level));
     }
-    const int code = removeRunFolder(swapDir);
+    std::string why;
+    const int code = removeRunFolder(swapDir, &why);
     if (code == runFolderHoldsOthers) {
         endHalfWrittenLine();
         writeLine("Left " + swapDir + " (" + hostPath(swapDir) +
                   "): it holds files Tilvane did not make.");
     } else if (code != 0) {
-        runtimeError(code);
+        runtimeErrorBecause(code, why);
     }
 }
 

@@ -236,12 +236,15 @@ RunFolderResult makeRunFolder(std::string_view folderPath, std::string_view reco
     return result;
 }
 
-int removeRunFolder(std::string_view folderPath) {
+int removeRunFolder(std::string_view folderPath, std::string* why) {
     const std::string folder = hostPath(folderPath);
     if (folder.empty()) return dosError::pathNotFound;
-    if (rmdir(folder.c_str()) != 0 && errno != ENOENT)
-        return errno == ENOTEMPTY || errno == EEXIST ? runFolderHoldsOthers
-                                                     : dosCodeOfHostError(errno);
+    if (rmdir(folder.c_str()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        if (why) *why = reasonFor(folder, error);
+        return error == ENOTEMPTY || error == EEXIST ? runFolderHoldsOthers
+                                                     : dosCodeOfHostError(error);
+    }
     if (folderOwned && folder == folderHost) {
         folderOwned = 0;
         removeRecord(); // when it fails, the way out tries again

@@ -48,5 +48,6 @@ constexpr int runFolderHoldsOthers = -1;
 // folder, its record after it; a folder already gone counts as removed.
 // Gives 0, runFolderHoldsOthers when entries are left in it, or the DOS code
 // when it cannot be removed: the record then stays, so that the next run
-// finds the folder stale (and refuses one that holds others' files).
-int removeRunFolder(std::string_view folderPath);
+// finds the folder stale (and refuses one that holds others' files), and
+// `why`, when given, gets the folder's full path and the system's reason.
+int removeRunFolder(std::string_view folderPath, std::string* why = nullptr);

@@ -64,6 +64,17 @@ void checkFaultAt(const std::string& kind, long n) {
     s.fillGameFolder(game.path);
     RunResult first = runWithFault(game.path, drive.path, session, {kind, n});
     ASSERT_NE(first.exitCode, hangExitCode) << first.output;
+    // A fatal error names the file that failed, in full, and why on the
+    // next line.
+    if (const size_t at = first.output.find("Runtime error "); at != std::string::npos) {
+        const std::string next = first.output.substr(first.output.find('\n', at) + 1);
+        // The trace's swap folder was on the drive of the run that traced.
+        const size_t swap = op.path.find("/virodor.dir");
+        const std::string path = swap != std::string::npos ? drive.path + op.path.substr(swap)
+                                                           : game.path + "/" + op.path;
+        const std::string why = kind == "eio" ? "Input/output error" : "No space left on device";
+        EXPECT_EQ(next.rfind("Tilvane: " + path + ": " + why + "\n", 0), 0u) << first.output;
+    }
     const bool cameBack = contains(first.output, "edits kept.");
     if (cameBack || first.exitCode == 0) {
         // The first save failed and the second one saved; or the fault
