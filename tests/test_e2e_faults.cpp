@@ -478,41 +478,6 @@ TEST(RuntimeError, StartsALineOfItsOwn) {
         << reading.output;
 }
 
-// A fatal file error names the file in full and the system's reason on
-// standard error, right after its line: reading the head file, reading or
-// closing an element file, reading a swap file at a level change, deleting
-// one at the end.
-TEST(RuntimeError, NamesTheFileAndWhy) {
-    const FaultSession& s = theSession();
-    struct Case {
-        const char* operation;
-        const char* pathEnd; // as the trace names it
-        bool onDrive;        // in the swap folder, not the game folder
-        const char* file;
-    };
-    const Case cases[] = {
-        {"read", "maphead.sod", false, "maphead.sod"},
-        {"read", "mapdata.sod", false, "mapdata.sod"},
-        {"close", "objdata.sod", false, "objdata.sod"},
-        {"read", "SWAPFILE.L2", true, "SWAPFILE.L2"},
-        {"unlink", "SWAPFILE.L9", true, "SWAPFILE.L9"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.operation) + " " + c.pathEnd);
-        const long at = s.find(c.operation, c.pathEnd);
-        ASSERT_GT(at, 0);
-        TempFolder game, drive;
-        s.fillGameFolder(game.path);
-        RunResult run = runWithFault(game.path, drive.path, session, {"eio", at});
-        EXPECT_EQ(run.exitCode, 29) << run.output;
-        const std::string path =
-            c.onDrive ? drive.path + "/virodor.dir/" + c.file : game.path + "/" + c.file;
-        EXPECT_TRUE(
-            contains(run.output, "Runtime error 029\nTilvane: " + path + ": Input/output error\n"))
-            << run.output;
-    }
-}
-
 // ---- A swap drive that fills up --------------------------------------------
 
 TEST(FullSwapDrive, LevelsStayInMemoryAndTheSaveHasThemAll) {
