@@ -312,7 +312,7 @@ size_t writeSome(FileHandle file, const void* buffer, size_t count, int& error) 
 size_t writeUpTo(FileHandle file, const void* buffer, size_t count) {
     int error;
     size_t done = writeSome(file, buffer, count, error);
-    if (error != 0) { fatalHostError(error, pathOfOpenFile(file.fd)); }
+    if (error != 0) fatalHostError(error, pathOfOpenFile(file.fd));
     return done;
 }
 
