@@ -396,9 +396,7 @@ void returnAfterFailedSave(const SaveOutcome& outcome) {
     saveFailureWords[1] = saveFailureText(outcome, 1);
     endHalfWrittenLine();
     writeLine(saveFailureWords[0] + " " + saveFailureWords[1]);
-    writeErrorLine(outcome.failedStep == SaveStep::takeLevel
-                       ? fullHostPath(swapFileName(outcome.level)) + ": " + lastFileErrorReason()
-                       : outcome.reason);
+    writeErrorLine(saveFailureReason(outcome));
     saveChoice = ' ';
     quitRequested = false;
     initGraphics();
@@ -451,6 +449,12 @@ void exitSequence() {
 }
 
 } // namespace
+
+std::string saveFailureReason(const SaveOutcome& outcome) {
+    return outcome.failedStep == SaveStep::takeLevel
+               ? fullHostPath(swapFileName(outcome.level)) + ": " + lastFileErrorReason()
+               : outcome.reason;
+}
 
 void showLostSwapFile(int level) {
     clearMapArea();

@@ -27,6 +27,9 @@ void showReadingProgress(int level);
 // The save of the Q-Y path: every level from the swap space (a lost swap file
 // is named on the console), one "." per level on the console.
 SaveOutcome writeMapSetFromSwapSpace();
+// The file a failed save stopped at, in full, and the host's reason: the
+// line standard error gets.
+std::string saveFailureReason(const SaveOutcome& outcome);
 
 // Level n came from the game's map file, its swap file being gone or changed:
 // the map area says so and waits for a key, then the map is drawn again.

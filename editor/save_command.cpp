@@ -20,6 +20,7 @@
 #include "editor/unsaved_mark.h"
 #include "gamedata/map_set.h"
 #include "levelstore/level_store.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/input.h"
 
@@ -62,6 +63,9 @@ void saveCommand() {
     recoveryBeforeSave();
     const SaveOutcome outcome =
         writeMapSet({takeLevelQuietly, returnParkedLevel, showSaveProgress, true});
+    // Taken before the reload's file operations make the host's reason another.
+    const std::string why =
+        outcome.failedStep == SaveStep::none ? std::string() : saveFailureReason(outcome);
     if (!loadLevel(currentLevel)) mapCovered = true;
     mapPlane = mapBeforeSave;
     objectPlane = objectsBeforeSave;
@@ -83,6 +87,8 @@ void saveCommand() {
     if (outcome.failedStep == SaveStep::none)
         showStatusMessage("Saved the map set to",
                           gameMapFileName + " and " + gameHeadFileName + ".", 15);
-    else
+    else {
         showStatusMessage(saveFailureText(outcome, 0), saveFailureText(outcome, 1), 12);
+        writeErrorLine(why);
+    }
 }

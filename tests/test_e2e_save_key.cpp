@@ -325,8 +325,12 @@ TEST(FailedSaveKey, SaysWhatFailedAndKeepsEverythingForALaterQuitWithSave) {
                                  files.file("undo.png") + "\nkey Ctrl+Y\n" + saveAndQuit;
         RunResult run = runWithFault(game.path, drive.path, keys, c.plan);
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        // Nothing of the Ctrl+S on the console: only the Q Y's dots.
-        EXPECT_EQ(afterDrivePrompt(run.output), "\n" + writeLine + notice);
+        // Nothing of the Ctrl+S on the console but the line on standard error
+        // that says why, then the Q Y's dots.
+        const std::string after = afterDrivePrompt(run.output);
+        EXPECT_EQ(after.substr(0, 10), "\nTilvane: ") << after;
+        EXPECT_EQ(after.substr(after.find('\n', 1) + 1), writeLine + notice);
+        EXPECT_EQ(after.find(": \n"), std::string::npos) << "a reason is missing: " << after;
         EXPECT_TRUE(setIn(game.path) == s.newSet) << "the Q Y did not save every edit";
         EXPECT_EQ(folderEntries(game.path), gameFolderFiles);
         EXPECT_TRUE(folderEntries(drive.path).empty());
@@ -436,6 +440,17 @@ void checkNextStart(const std::string& game, const std::string& drive) {
     theSession().checkNextStart(game, drive, nextStart);
 }
 
+// The text without the lines that tell on standard error why something failed.
+std::string withoutReasonLines(const std::string& text) {
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        if (text.compare(at, 9, "Tilvane: ") != 0) kept += text.substr(at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
 void checkFaultAt(const std::string& kind, long n) {
     const Session& s = theSession();
     const FileOperation& op = s.operations[static_cast<size_t>(n - 1)];
@@ -453,7 +468,10 @@ void checkFaultAt(const std::string& kind, long n) {
     // loading a level, which ends the run; the set is saved by then.
     const bool reload = n > s.commitDeleted && (op.name == "open" || op.name == "read");
     EXPECT_EQ(run.exitCode, reload ? 29 : 0) << run.output;
-    if (!reload) { EXPECT_EQ(afterDrivePrompt(run.output), "\n" + writeLine + notice); }
+    // A Ctrl+S that failed says why on standard error, and nothing else.
+    if (!reload) {
+        EXPECT_EQ(withoutReasonLines(afterDrivePrompt(run.output)), "\n" + writeLine + notice);
+    }
     EXPECT_TRUE(setIn(game.path) == s.newSet) << run.output;
     EXPECT_EQ(folderEntries(game.path), gameFolderFiles);
     EXPECT_TRUE(folderEntries(drive.path).empty());
