@@ -14,6 +14,8 @@ sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 # The fault-injection tests preload their shim ahead of the sanitizer's
 # runtime, which it would otherwise refuse.
 export ASAN_OPTIONS=verify_asan_link_order=0
+# What the system's own libraries keep is theirs, not a leak of Tilvane's.
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTILVANE_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS" \
