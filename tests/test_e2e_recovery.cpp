@@ -323,6 +323,18 @@ TEST(RecoveryOffer, ADamagedOrForeignFileIsKeptAsBadAndTheStartGoesOn) {
     const std::string good = readFile(left.game.file("TILVANE.REC"));
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x40;
+    // Whole files, their checksums right, whose first level's map block
+    // makes no plane.
+    auto withMapBlock = [&good](std::vector<uint8_t> block) {
+        RecoveryContents contents;
+        decodeRecovery(reinterpret_cast<const uint8_t*>(good.data()), good.size(), 60, contents);
+        contents.levels.at(0).planes[0] = std::move(block);
+        const std::vector<uint8_t> bytes = encodeRecovery(contents);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::vector<uint8_t> mapBlock = recoveryIn(left.game.path).levels.at(0).planes[0];
+    std::vector<uint8_t> tooLong = mapBlock;
+    tooLong[0] = 0xFE, tooLong[1] = 0xFF; // an expanded length the codes do not make
     const struct {
         const char* title;
         std::string bytes;
@@ -332,6 +344,9 @@ TEST(RecoveryOffer, ADamagedOrForeignFileIsKeptAsBadAndTheStartGoesOn) {
         {"cut short", good.substr(0, good.size() - 1)},
         {"a byte changed", flipped},
         {"a byte more", good + "x"},
+        {"an empty block", withMapBlock({})},
+        {"a block cut short", withMapBlock({mapBlock.begin(), mapBlock.begin() + 3})},
+        {"a block that makes more than it holds", withMapBlock(tooLong)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
