@@ -176,8 +176,11 @@ void offerRecovery() {
         !(map == offered.mapSum))
         writeLine("The map set has changed since: recovering replaces those levels.");
     writeText("Recover them (Y/N)? ");
+    // A signal while the question waits leaves the edits where they are.
+    holdsEdits(true);
     recovering = answerYes();
     if (!recovering) {
+        holdsEdits(false);
         offered = RecoveryContents{};
         keepRecoveryFileAs(recoveryOldName);
     }

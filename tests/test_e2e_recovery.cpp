@@ -420,6 +420,28 @@ TEST(RecoveryTerminal, TheQuestionTakesOneKeyAndASignalSaysWhereTheEditsAre) {
     EXPECT_FALSE(fs::exists(folder.game.file(".drive-c/virodor.dir")));
 }
 
+TEST(RecoveryTerminal, ASignalAtTheQuestionSaysWhereTheEditsAreAndLeavesThem) {
+    TerminalGame folder;
+    const std::string bytes = readFile(folder.game.file("TILVANE.REC"));
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TerminalRun run(folder.game.path, offscreen);
+        ASSERT_TRUE(run.waitFor("storage of map files: ")) << run.output;
+        ASSERT_TRUE(run.waitForKeyMode());
+        EXPECT_TRUE(run.type("c"));
+        ASSERT_TRUE(run.waitFor("Recover them (Y/N)? ")) << run.output;
+        kill(run.pid, signal);
+        EXPECT_EQ(run.waitExit(), 128 + signal) << run.output;
+        EXPECT_NE(run.output.find("Tilvane ended by signal " + std::to_string(signal) +
+                                  ": your unsaved edits are in TILVANE.REC; start Tilvane "
+                                  "again to recover them."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(readFile(folder.game.file("TILVANE.REC")), bytes);
+        EXPECT_FALSE(fs::exists(folder.game.file(".drive-c/virodor.dir")));
+    }
+}
+
 TEST(RecoveryTerminal, APipeThatEndsAtTheQuestionEndsTheRunAndLeavesTheFile) {
     TerminalGame folder;
     const std::string bytes = readFile(folder.game.file("TILVANE.REC"));
