@@ -259,6 +259,21 @@ TEST(RecoveryOffer, NoKeepsTheFileAsOldAndRenamingItBackOffersItAgain) {
     EXPECT_TRUE(samePlanes(savedPlanes(left.game.path), modelStates()[sessionEdits]));
 }
 
+TEST(RecoveryOffer, ANoWhoseFileCannotBeKeptAsOldAsksAgain) {
+    LeftEdits left;
+    const std::string bytes = readFile(left.game.file("TILVANE.REC"));
+    // The first rename of the run is the file's to TILVANE.OLD; it fails. Left
+    // in place, the file would go with this run's save.
+    RunResult run = runWithFault(left.game.path, left.drive.path,
+                                 startKeys + "key n\nkey n\nkey q\nkey y\n", {"eio", 1, "rename"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "Recover them (Y/N)? n\n\nError 029 renaming TILVANE.REC to "
+                                     "TILVANE.OLD.\nRecover them (Y/N)? n\n\n"))
+        << run.output;
+    EXPECT_EQ(folderEntries(left.game.path), withFiles({"TILVANE.OLD"}));
+    EXPECT_EQ(readFile(left.game.file("TILVANE.OLD")), bytes);
+}
+
 TEST(RecoveryOffer, AnInputThatEndsAtTheQuestionLeavesTheFileAsItIs) {
     LeftEdits left;
     const std::string bytes = readFile(left.game.file("TILVANE.REC"));
