@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gamedata/recovery_file.h"
@@ -539,6 +540,32 @@ INSTANTIATE_TEST_SUITE_P(Kills, KillWalk,
                          [](const testing::TestParamInfo<KillPart>& info) {
                              return "part" + std::to_string(info.param.part + 1) + "of4";
                          });
+
+TEST(RecoveryKill, ACutIsWrittenWhileItsAreaFloatsForThePaste) {
+    const FaultSession& s = theSession();
+    // A cut, and at once a paste whose area floats over the map for longer
+    // than the run may last.
+    const std::string cut = startKeys + "key b\n" + rectangle(3, 3, 20, 9) + "key Ctrl+X\n";
+    std::string floating = cut + "mouse 300 300 0\nkey Ctrl+V\n";
+    for (int i = 0; i < 200; ++i) floating += "idle 30000000\n";
+    TempFolder game, drive, model, modelDrive;
+    s.fillGameFolder(game.path);
+    FaultRun run = startFaultRun(game.path, drive.path, floating, {}, "", 20);
+    // The file comes while the area floats; killed then, the run leaves it.
+    auto running = [&run] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    while (!fileExists(game.file("TILVANE.REC")) && running()) usleep(1000);
+    kill(run.pid, SIGKILL);
+    ASSERT_EQ(finishFaultRun(run).exitCode, 128 + SIGKILL) << "the run ended with no file";
+    RunResult next = runWithFault(game.path, drive.path, startKeys + "key y\nkey q\nkey y\n", {});
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    s.fillGameFolder(model.path);
+    ASSERT_EQ(runWithFault(model.path, modelDrive.path, cut + "key q\nkey y\n", {}).exitCode, 0);
+    EXPECT_TRUE(samePlanes(savedPlanes(game.path), savedPlanes(model.path)));
+}
 
 TEST(RecoveryKill, ASaveKilledAfterItsCommitRecordLeavesNoStaleFile) {
     const FaultSession& s = theSession();
