@@ -16,6 +16,7 @@
 #include "levelstore/level_store.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/process.h"
 
@@ -82,15 +83,19 @@ std::vector<uint8_t> compressedBytes(const Plane& plane) {
     return bytes;
 }
 
+std::string dosCodeDigits(int code) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", code);
+    return digits;
+}
+
 void noteFailure(int code, const std::string& failedName) {
     lastFailureAt = steadyMilliseconds();
     if (failed) return;
     failed = true;
     failureToShow = true;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", code);
     failureWords[0] =
-        std::string("Error ") + digits +
+        "Error " + dosCodeDigits(code) +
         (failedName == "." ? " flushing the folder." : " writing " + failedName + ".");
     failureWords[1] = "Recovery file not written.";
 }
@@ -175,12 +180,21 @@ void offerRecovery() {
     if (!offered.sumsKnown || !sumGameFiles(head, map) || !(head == offered.headSum) ||
         !(map == offered.mapSum))
         writeLine("The map set has changed since: recovering replaces those levels.");
-    writeText("Recover them (Y/N)? ");
-    recovering = answerYes();
-    if (!recovering) {
-        offered = RecoveryContents{};
-        keepRecoveryFileAs(recoveryOldName);
+    // A signal while the question waits leaves the edits where they are.
+    holdsEdits(true);
+    for (;;) {
+        writeText("Recover them (Y/N)? ");
+        recovering = answerYes();
+        if (recovering) return;
+        if (keepRecoveryFileAs(recoveryOldName)) break;
+        // Left in place, the file would be replaced by this run's edits: the
+        // question comes again.
+        const int code = lastFileError();
+        writeLine("Error " + dosCodeDigits(code) + " renaming " + recoveryFileName + " to " +
+                  recoveryOldName + ".");
     }
+    holdsEdits(false);
+    offered = RecoveryContents{};
 }
 
 void startRecovery() {

@@ -16,6 +16,7 @@
 #include "editor/floating_area.h"
 #include "editor/map_view.h"
 #include "editor/mouse_edit.h"
+#include "editor/recovery.h"
 #include "editor/statistics.h"
 #include "editor/status_line.h"
 #include "editor/undo_commands.h"
@@ -270,6 +271,9 @@ void pasteArea() {
     FloatEnd end = FloatEnd::floating;
     mouseShow();
     while (end == FloatEnd::floating) {
+        // The planes do not change while the area floats: an edit made just
+        // before (a cut) is written to the recovery file as from the loop.
+        recoveryTick(false);
         end = floatPoll(wasOnMap);
         if (end == FloatEnd::floating && keyPressed()) {
             mouseHide();

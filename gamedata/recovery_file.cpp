@@ -5,8 +5,11 @@
 
 #include <algorithm>
 
+#include "gamedata/block_check.h"
 #include "gamedata/checksum.h"
 #include "gamedata/map_set.h"
+#include "gamedata/map_set_format.h"
+#include "gamedata/plane_codecs.h"
 #include "platform/files.h"
 
 const char* const recoveryFileName = "TILVANE.REC";
@@ -76,6 +79,31 @@ bool sumFile(const std::string& path, GameFileSum& sum) {
         sum.length += static_cast<uint32_t>(got);
     }
     return tryCloseFile(file);
+}
+
+// The run tag the head file names; the game's when it cannot be read.
+uint16_t headFileRunTag() {
+    FileHandle file;
+    if (!tryOpenFile(".\\" + gameHeadFileName, false, file)) return gameRunTag;
+    uint8_t tag[headTagBytes];
+    const bool read = tryReadAt(file, 0, tag, sizeof tag);
+    tryCloseFile(file);
+    return read ? littleEndian16(tag) : gameRunTag;
+}
+
+// Whether every block of the file expands to a whole plane with the set's
+// run tag: a file whose checksum matches but whose blocks do not (another
+// program's, or one made for another set) would put broken levels in the set.
+bool blocksMakePlanes(const RecoveryContents& contents) {
+    const uint16_t runTag = headFileRunTag();
+    for (const RecoveredLevel& level : contents.levels)
+        for (const std::vector<uint8_t>& bytes : level.planes) {
+            PlaneBlock block;
+            block.data = const_cast<uint8_t*>(bytes.data());
+            block.length = static_cast<uint16_t>(bytes.size());
+            if (bytes.empty() || checkBlock(block, runTag).fault != BlockFault::none) return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -201,9 +229,12 @@ RecoveryRead readRecoveryFile(int maxLevelCount, RecoveryContents& contents) {
     }
     tryCloseFile(file); // everything needed has been read
     if (!read) return RecoveryRead::damaged;
-    return decodeRecovery(bytes.data(), bytes.size(), maxLevelCount, contents)
-               ? RecoveryRead::valid
-               : RecoveryRead::damaged;
+    RecoveryContents found;
+    if (!decodeRecovery(bytes.data(), bytes.size(), maxLevelCount, found) ||
+        !blocksMakePlanes(found))
+        return RecoveryRead::damaged;
+    contents = std::move(found);
+    return RecoveryRead::valid;
 }
 
 bool deleteRecoveryFiles() {

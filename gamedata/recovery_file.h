@@ -79,7 +79,9 @@ int writeRecoveryFile(const std::vector<uint8_t>& bytes, std::string& failedName
 
 enum class RecoveryRead { none, valid, damaged };
 // Reads the recovery file in the game folder. A file that is cut short,
-// changed, foreign, too long or cannot be read counts as damaged.
+// changed, foreign, too long or cannot be read counts as damaged, and so does
+// one with a block that does not expand to a whole plane with the run tag of
+// the head file in the folder.
 RecoveryRead readRecoveryFile(int maxLevelCount, RecoveryContents& contents);
 
 // Deletes the recovery file and its temporary one where they are; false when

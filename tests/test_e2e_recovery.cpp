@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gamedata/recovery_file.h"
@@ -259,6 +260,21 @@ TEST(RecoveryOffer, NoKeepsTheFileAsOldAndRenamingItBackOffersItAgain) {
     EXPECT_TRUE(samePlanes(savedPlanes(left.game.path), modelStates()[sessionEdits]));
 }
 
+TEST(RecoveryOffer, ANoWhoseFileCannotBeKeptAsOldAsksAgain) {
+    LeftEdits left;
+    const std::string bytes = readFile(left.game.file("TILVANE.REC"));
+    // The first rename of the run is the file's to TILVANE.OLD; it fails. Left
+    // in place, the file would go with this run's save.
+    RunResult run = runWithFault(left.game.path, left.drive.path,
+                                 startKeys + "key n\nkey n\nkey q\nkey y\n", {"eio", 1, "rename"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "Recover them (Y/N)? n\n\nError 029 renaming TILVANE.REC to "
+                                     "TILVANE.OLD.\nRecover them (Y/N)? n\n\n"))
+        << run.output;
+    EXPECT_EQ(folderEntries(left.game.path), withFiles({"TILVANE.OLD"}));
+    EXPECT_EQ(readFile(left.game.file("TILVANE.OLD")), bytes);
+}
+
 TEST(RecoveryOffer, AnInputThatEndsAtTheQuestionLeavesTheFileAsItIs) {
     LeftEdits left;
     const std::string bytes = readFile(left.game.file("TILVANE.REC"));
@@ -323,6 +339,18 @@ TEST(RecoveryOffer, ADamagedOrForeignFileIsKeptAsBadAndTheStartGoesOn) {
     const std::string good = readFile(left.game.file("TILVANE.REC"));
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x40;
+    // Whole files, their checksums right, whose first level's map block
+    // makes no plane.
+    auto withMapBlock = [&good](std::vector<uint8_t> block) {
+        RecoveryContents contents;
+        decodeRecovery(reinterpret_cast<const uint8_t*>(good.data()), good.size(), 60, contents);
+        contents.levels.at(0).planes[0] = std::move(block);
+        const std::vector<uint8_t> bytes = encodeRecovery(contents);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::vector<uint8_t> mapBlock = recoveryIn(left.game.path).levels.at(0).planes[0];
+    std::vector<uint8_t> tooLong = mapBlock;
+    tooLong[0] = 0xFE, tooLong[1] = 0xFF; // an expanded length the codes do not make
     const struct {
         const char* title;
         std::string bytes;
@@ -332,6 +360,9 @@ TEST(RecoveryOffer, ADamagedOrForeignFileIsKeptAsBadAndTheStartGoesOn) {
         {"cut short", good.substr(0, good.size() - 1)},
         {"a byte changed", flipped},
         {"a byte more", good + "x"},
+        {"an empty block", withMapBlock({})},
+        {"a block cut short", withMapBlock({mapBlock.begin(), mapBlock.begin() + 3})},
+        {"a block that makes more than it holds", withMapBlock(tooLong)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -403,6 +434,28 @@ TEST(RecoveryTerminal, TheQuestionTakesOneKeyAndASignalSaysWhereTheEditsAre) {
         << run.output;
     EXPECT_EQ(readFile(folder.game.file("TILVANE.REC")), bytes);
     EXPECT_FALSE(fs::exists(folder.game.file(".drive-c/virodor.dir")));
+}
+
+TEST(RecoveryTerminal, ASignalAtTheQuestionSaysWhereTheEditsAreAndLeavesThem) {
+    TerminalGame folder;
+    const std::string bytes = readFile(folder.game.file("TILVANE.REC"));
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TerminalRun run(folder.game.path, offscreen);
+        ASSERT_TRUE(run.waitFor("storage of map files: ")) << run.output;
+        ASSERT_TRUE(run.waitForKeyMode());
+        EXPECT_TRUE(run.type("c"));
+        ASSERT_TRUE(run.waitFor("Recover them (Y/N)? ")) << run.output;
+        kill(run.pid, signal);
+        EXPECT_EQ(run.waitExit(), 128 + signal) << run.output;
+        EXPECT_NE(run.output.find("Tilvane ended by signal " + std::to_string(signal) +
+                                  ": your unsaved edits are in TILVANE.REC; start Tilvane "
+                                  "again to recover them."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(readFile(folder.game.file("TILVANE.REC")), bytes);
+        EXPECT_FALSE(fs::exists(folder.game.file(".drive-c/virodor.dir")));
+    }
 }
 
 TEST(RecoveryTerminal, APipeThatEndsAtTheQuestionEndsTheRunAndLeavesTheFile) {
@@ -487,6 +540,32 @@ INSTANTIATE_TEST_SUITE_P(Kills, KillWalk,
                          [](const testing::TestParamInfo<KillPart>& info) {
                              return "part" + std::to_string(info.param.part + 1) + "of4";
                          });
+
+TEST(RecoveryKill, ACutIsWrittenWhileItsAreaFloatsForThePaste) {
+    const FaultSession& s = theSession();
+    // A cut, and at once a paste whose area floats over the map for longer
+    // than the run may last.
+    const std::string cut = startKeys + "key b\n" + rectangle(3, 3, 20, 9) + "key Ctrl+X\n";
+    std::string floating = cut + "mouse 300 300 0\nkey Ctrl+V\n";
+    for (int i = 0; i < 200; ++i) floating += "idle 30000000\n";
+    TempFolder game, drive, model, modelDrive;
+    s.fillGameFolder(game.path);
+    FaultRun run = startFaultRun(game.path, drive.path, floating, {}, "", 20);
+    // The file comes while the area floats; killed then, the run leaves it.
+    auto running = [&run] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    while (!fileExists(game.file("TILVANE.REC")) && running()) usleep(1000);
+    kill(run.pid, SIGKILL);
+    ASSERT_EQ(finishFaultRun(run).exitCode, 128 + SIGKILL) << "the run ended with no file";
+    RunResult next = runWithFault(game.path, drive.path, startKeys + "key y\nkey q\nkey y\n", {});
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    s.fillGameFolder(model.path);
+    ASSERT_EQ(runWithFault(model.path, modelDrive.path, cut + "key q\nkey y\n", {}).exitCode, 0);
+    EXPECT_TRUE(samePlanes(savedPlanes(game.path), savedPlanes(model.path)));
+}
 
 TEST(RecoveryKill, ASaveKilledAfterItsCommitRecordLeavesNoStaleFile) {
     const FaultSession& s = theSession();
