@@ -230,11 +230,12 @@ void noteLevelEdit() {
 
 void recoveryTick(bool idle) {
     const uint64_t now = steadyMilliseconds();
-    // While input keeps coming, a write that failed waits before it is tried
-    // again; an idle loop tries at once.
-    const bool due =
-        now - pendingSince >= busyDelayMs && (!failed || now - lastFailureAt >= retryDelayMs);
-    if (pending && (idle || due)) writeNow(true);
+    // An idle loop writes at once, and while input keeps coming the write
+    // waits a little; a write that failed waits before it is tried again
+    // either way, so a full disk is not hammered at every pass.
+    const bool retryDue = !failed || now - lastFailureAt >= retryDelayMs;
+    const bool due = idle || now - pendingSince >= busyDelayMs;
+    if (pending && due && retryDue) writeNow(true);
     // On an idle pass, so that the pass's own status line drawing does not
     // take the words away at once.
     if (failureToShow && idle) {
