@@ -90,13 +90,6 @@ std::string topRowMismatch(const std::vector<uint8_t>& screen, const std::string
     return textMismatch(screen.data(), 482, 6, padded(name, 19), 15);
 }
 
-std::string statusMismatch(const std::vector<uint8_t>& screen, const std::string& first,
-                           const std::string& second) {
-    std::string mismatch = textMismatch(screen.data(), 200, 458, padded(first, 32), 15);
-    return mismatch.empty() ? textMismatch(screen.data(), 200, 468, padded(second, 32), 15)
-                            : mismatch;
-}
-
 std::string buttonMismatch(const std::vector<uint8_t>& screen, const std::string& label,
                            const std::string& name) {
     std::string mismatch = textMismatch(screen.data(), 6, 468, label, 12);
@@ -127,7 +120,7 @@ void runSteps(const std::string& before, const std::vector<Step>& steps) {
         SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].keys);
         const std::vector<uint8_t> screen = game.shot("step" + std::to_string(i));
         EXPECT_EQ(topRowMismatch(screen, steps[i].topRow), "");
-        EXPECT_EQ(statusMismatch(screen, steps[i].status[0], steps[i].status[1]), "");
+        EXPECT_EQ(statusLineMismatch(screen, steps[i].status[0], steps[i].status[1]), "");
         EXPECT_EQ(buttonMismatch(screen, steps[i].button[0], steps[i].button[1]), "");
     }
 }
@@ -212,7 +205,7 @@ TEST(LegendFind, AClickEndsTheSearchAndIsDropped) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::vector<uint8_t> screen = game.shot("after");
         EXPECT_EQ(topRowMismatch(screen, "Wall 20"), "");
-        EXPECT_EQ(statusMismatch(screen, "", ""), "");
+        EXPECT_EQ(statusLineMismatch(screen, "", ""), "");
         EXPECT_EQ(buttonMismatch(screen, "LM", "Grey stone"), "");
         EXPECT_EQ(savedPlane(game.folder.path, 1, 0).cells[13][13], soundMapPlane().cells[13][13]);
         // Nor is the frame red: '#' was never taken by the editor.

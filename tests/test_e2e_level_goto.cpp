@@ -42,13 +42,6 @@ std::string levelNameMismatch(const std::vector<uint8_t>& screen, const std::str
     return textMismatch(screen.data(), 5, 458, padded(name, 24), 14);
 }
 
-std::string statusMismatch(const std::vector<uint8_t>& screen, const std::string& first,
-                           const std::string& second) {
-    std::string mismatch = textMismatch(screen.data(), 200, 458, padded(first, 32), 15);
-    return mismatch.empty() ? textMismatch(screen.data(), 200, 468, padded(second, 32), 15)
-                            : mismatch;
-}
-
 const char question[] = "Go to level (1-21): ";
 const char outside[] = "Levels are 1 to 21";
 
@@ -69,7 +62,7 @@ void runSteps(const std::vector<Step>& steps) {
         SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].keys);
         const std::vector<uint8_t> screen = game.shot("step" + std::to_string(i));
         EXPECT_EQ(levelNameMismatch(screen, steps[i].level), "");
-        EXPECT_EQ(statusMismatch(screen, steps[i].status[0], steps[i].status[1]), "");
+        EXPECT_EQ(statusLineMismatch(screen, steps[i].status[0], steps[i].status[1]), "");
     }
 }
 

@@ -39,22 +39,6 @@ std::string shotLine(const Game& game, const std::string& name) {
     return "shot " + game.shot(name) + "\n";
 }
 
-// The two lines of the status line's place hold these texts in white and
-// nothing else; empty when they do.
-std::string statusMismatch(const std::vector<uint8_t>& screen, const std::string& first,
-                           const std::string& second = "") {
-    for (const auto& [y, text] : {std::pair{458, first}, std::pair{468, second}}) {
-        std::string mismatch = textMismatch(screen.data(), 200, y, text, 15);
-        if (!mismatch.empty()) return mismatch;
-        const int textEnd = 200 + 8 * static_cast<int>(text.size());
-        for (int row = y; row < y + 8 && row < 480; ++row)
-            for (int x = textEnd; x <= 460; ++x)
-                if (screen.at(row * 640 + x) != 0)
-                    return "pixel " + std::to_string(x) + "," + std::to_string(row) + " is lit";
-    }
-    return {};
-}
-
 // The frame around the map area, in its colour all round.
 bool mapFrameIs(const std::vector<uint8_t>& screen, int colour) {
     for (int x = 0; x <= 458; ++x)
@@ -68,8 +52,8 @@ TEST(OwnKeys, TheHintStandsAfterAStartUntilThePointerFirstMoves) {
     Game game;
     game.run(shotLine(game, "start") + "idle 3\n" + shotLine(game, "still") + "mouse 100 100\n" +
              shotLine(game, "moved") + "mouse 300 300\nmouse 100 100\n" + shotLine(game, "back"));
-    EXPECT_EQ(statusMismatch(game.screen("start"), "F2: Tilvane's own keys"), "");
-    EXPECT_EQ(statusMismatch(game.screen("still"), "F2: Tilvane's own keys"), "");
+    EXPECT_EQ(statusLineMismatch(game.screen("start"), "F2: Tilvane's own keys"), "");
+    EXPECT_EQ(statusLineMismatch(game.screen("still"), "F2: Tilvane's own keys"), "");
     // Once moved the cell's own lines take the place, and the hint never comes back.
     for (const char* name : {"moved", "back"}) {
         SCOPED_TRACE(name);
@@ -208,9 +192,11 @@ TEST(OwnKeys, MemorizeSaysSoOnTheStatusLine) {
              "key Up\nmouse 101 100\nkey m\n" + shotLine(game, "level2") + "mouse 140 100\n" +
              shotLine(game, "moved"));
     EXPECT_EQ(
-        statusMismatch(game.screen("level1"), "Level 1 memorized", "E: exchange  T: transfer"), "");
+        statusLineMismatch(game.screen("level1"), "Level 1 memorized", "E: exchange  T: transfer"),
+        "");
     EXPECT_EQ(
-        statusMismatch(game.screen("level2"), "Level 2 memorized", "E: exchange  T: transfer"), "");
+        statusLineMismatch(game.screen("level2"), "Level 2 memorized", "E: exchange  T: transfer"),
+        "");
     EXPECT_NE(textMismatch(game.screen("moved").data(), 200, 458, "Level 2 memorized", 15), "");
 }
 

@@ -272,20 +272,6 @@ TEST(Regions, WhatLiesPastTheMapsEdgeIsCutOff) {
     }
 }
 
-// The status line's place holds `text` in white at (200, 458) and nothing
-// else; empty when it does.
-std::string statusMismatch(const std::vector<uint8_t>& screen, const std::string& text) {
-    std::string mismatch = textMismatch(screen.data(), 200, 458, text, 15);
-    if (!mismatch.empty()) return mismatch;
-    int textEnd = 200 + 8 * static_cast<int>(text.size());
-    for (int y = 458; y < 480; ++y)
-        for (int x = 200; x <= 460; ++x)
-            if ((x >= textEnd || y >= 466) && screen.at(y * 640 + x) != 0)
-                return "\"" + text + "\": pixel " + std::to_string(x) + "," + std::to_string(y) +
-                       " is not cleared";
-    return {};
-}
-
 std::vector<std::string> lines(const std::string& path) {
     std::vector<std::string> found;
     std::ifstream in(path);
@@ -320,13 +306,13 @@ TEST(Regions, CutDeletePasteAndMoveAreEachOneEditUndoneAndRedone) {
         RunResult undone = game.run(c.script + "key Ctrl+Z\n" + game.shot("undo") + saveAndQuit);
         ASSERT_EQ(undone.exitCode, 0) << undone.output;
         EXPECT_EQ(firstDifference(game.saved(), original), "");
-        EXPECT_EQ(statusMismatch(game.screen("undo"), std::string("Undo: ") + c.name), "");
+        EXPECT_EQ(statusLineMismatch(game.screen("undo"), std::string("Undo: ") + c.name), "");
 
         RunResult redone =
             game.run(c.script + "key Ctrl+Z\nkey Ctrl+Y\n" + game.shot("redo") + saveAndQuit);
         ASSERT_EQ(redone.exitCode, 0) << redone.output;
         EXPECT_EQ(firstDifference(game.saved(), afterEdit), "");
-        EXPECT_EQ(statusMismatch(game.screen("redo"), std::string("Redo: ") + c.name), "");
+        EXPECT_EQ(statusLineMismatch(game.screen("redo"), std::string("Redo: ") + c.name), "");
     }
 }
 
@@ -418,7 +404,7 @@ TEST(Regions, TheFloatingAreaFollowsThePointerOnTheMapAndStaysPutOffIt) {
     EXPECT_EQ(textMismatch(floating.data(), 200, 458, "(30,40) MAP: ", 15), "");
     EXPECT_EQ(textMismatch(floating.data(), 200, 468, "Paste: click to place", 15), "");
     // Off the map the status line is blank, as ever, and the area stays.
-    EXPECT_EQ(statusMismatch(offMap, ""), "");
+    EXPECT_EQ(statusLineMismatch(offMap, ""), "");
     EXPECT_EQ(mapAreaDifference(offMap, floating), "");
     // It floats where it lands, with a ring of its own; the click off the
     // map placed nothing.

@@ -38,26 +38,6 @@ std::string afterDrivePrompt(const std::string& output) {
     return output.substr(output.find('\n', prompt) + 1);
 }
 
-// The status line's place shows the two lines in `colour` and nothing else;
-// empty when it does.
-std::string statusMismatch(const std::vector<uint8_t>& screen, const std::string& first,
-                           const std::string& second, int colour) {
-    if (screen.size() != 640u * 480u) return "no screenshot";
-    for (const auto& [y, text] : {std::pair{458, first}, {468, second}}) {
-        std::string mismatch = textMismatch(screen.data(), 200, y, text, colour);
-        if (!mismatch.empty()) return mismatch;
-    }
-    for (int y = 458; y < 480; ++y)
-        for (int x = 200; x <= 460; ++x) {
-            const std::string& line = y < 468 ? first : second;
-            const bool inText =
-                (y < 466 || (y >= 468 && y < 476)) && x < 200 + 8 * static_cast<int>(line.size());
-            if (!inText && screen.at(static_cast<size_t>(y) * 640 + x) != 0)
-                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is not cleared";
-        }
-    return {};
-}
-
 std::vector<std::string> lines(const std::string& path) {
     std::vector<std::string> found;
     std::ifstream in(path);
@@ -126,7 +106,7 @@ TEST(SaveKey, TwiceThenQuitWithoutSavingLeavesWhatTheSecondWrote) {
     EXPECT_EQ(afterDrivePrompt(run.output), "\n" + purgeLine + notice);
     for (const char* shot : {"first", "second"}) {
         SCOPED_TRACE(shot);
-        EXPECT_EQ(statusMismatch(session.screen(shot), savedFirst, savedSecond, 15), "");
+        EXPECT_EQ(statusLineMismatch(session.screen(shot), savedFirst, savedSecond, 15), "");
     }
     // Marked by each edit, cleared by each save.
     const std::vector<std::string> titles = {session.marked(), session.plain(), session.marked(),
@@ -167,7 +147,7 @@ TEST(SaveKey, TheUndoHistoryGoesOnAfterASave) {
                                     session.shot("undo") + "\nkey q\nkey y\n");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         reference.run(c.sameEdits + "key q\nkey y\n");
-        EXPECT_EQ(statusMismatch(session.screen("undo"), c.status, "", 15), "");
+        EXPECT_EQ(statusLineMismatch(session.screen("undo"), c.status, "", 15), "");
         EXPECT_TRUE(session.map() == reference.map());
         EXPECT_TRUE(session.head() == reference.head());
         // The step after the save marks the set unsaved again.
@@ -210,7 +190,7 @@ TEST(SaveKey, TheViewTheFiltersAndTheLevelStayAsTheyWere) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::vector<uint8_t> before = game.screen("before"), after = game.screen("after");
         EXPECT_EQ(outsideStatusDiffers(before, after), "");
-        EXPECT_EQ(statusMismatch(after, savedFirst, savedSecond, 15), "");
+        EXPECT_EQ(statusLineMismatch(after, savedFirst, savedSecond, 15), "");
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after.at(0), c.frameColour);
     }
@@ -227,10 +207,10 @@ TEST(SaveKey, ItsWordsStayUntilThePointerMovesToAnotherCellOrLeavesTheMap) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* shot : {"at-once", "resting", "same-cell"}) {
         SCOPED_TRACE(shot);
-        EXPECT_EQ(statusMismatch(game.screen(shot), savedFirst, savedSecond, 15), "");
+        EXPECT_EQ(statusLineMismatch(game.screen(shot), savedFirst, savedSecond, 15), "");
     }
-    EXPECT_NE(statusMismatch(game.screen("other-cell"), savedFirst, savedSecond, 15), "");
-    EXPECT_EQ(statusMismatch(game.screen("outside"), "", "", 15), "");
+    EXPECT_NE(statusLineMismatch(game.screen("other-cell"), savedFirst, savedSecond, 15), "");
+    EXPECT_EQ(statusLineMismatch(game.screen("outside"), "", "", 15), "");
 }
 
 // ---- Faults during Ctrl+S ---------------------------------------------------
@@ -334,16 +314,16 @@ TEST(FailedSaveKey, SaysWhatFailedAndKeepsEverythingForALaterQuitWithSave) {
         EXPECT_TRUE(setIn(game.path) == s.newSet) << "the Q Y did not save every edit";
         EXPECT_EQ(folderEntries(game.path), gameFolderFiles);
         EXPECT_TRUE(folderEntries(drive.path).empty());
-        EXPECT_EQ(statusMismatch(fileExists(files.file("back.png"))
-                                     ? readScreenPng(files.file("back.png"))
-                                     : std::vector<uint8_t>{},
-                                 c.first, c.second, 12),
+        EXPECT_EQ(statusLineMismatch(fileExists(files.file("back.png"))
+                                         ? readScreenPng(files.file("back.png"))
+                                         : std::vector<uint8_t>{},
+                                     c.first, c.second, 12),
                   "");
         // The history is still there.
-        EXPECT_EQ(statusMismatch(fileExists(files.file("undo.png"))
-                                     ? readScreenPng(files.file("undo.png"))
-                                     : std::vector<uint8_t>{},
-                                 "Undo: rectangle", "", 15),
+        EXPECT_EQ(statusLineMismatch(fileExists(files.file("undo.png"))
+                                         ? readScreenPng(files.file("undo.png"))
+                                         : std::vector<uint8_t>{},
+                                     "Undo: rectangle", "", 15),
                   "");
         const std::string folder = fs::canonical(game.path).string();
         const std::string marked = "*Tilvane - " + folder, plain = "Tilvane - " + folder;
@@ -394,10 +374,10 @@ TEST(SaveKeyLostSwapFile, IsNamedInTheMapAreaAndTheEditsStay) {
                 "Press any key to continue . . ."};
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(textMismatch(lost.data(), 6, 56 + 10 * i, texts[i], 15), "");
-            EXPECT_EQ(statusMismatch(fileExists(files.file("after.png"))
-                                         ? readScreenPng(files.file("after.png"))
-                                         : std::vector<uint8_t>{},
-                                     savedFirst, savedSecond, 15),
+            EXPECT_EQ(statusLineMismatch(fileExists(files.file("after.png"))
+                                             ? readScreenPng(files.file("after.png"))
+                                             : std::vector<uint8_t>{},
+                                         savedFirst, savedSecond, 15),
                       "");
 
             const std::string folder = fs::canonical(game.path).string();

@@ -123,20 +123,6 @@ const EditCase editCases[] = {
     {"exchange", "key Up\nkey m\nkey Down\nkey e\n"},
 };
 
-// The status line's place holds `text` in white at (200, 458) and nothing
-// else; empty when it does.
-std::string statusMismatch(const std::vector<uint8_t>& screen, const std::string& text) {
-    std::string mismatch = textMismatch(screen.data(), 200, 458, text, 15);
-    if (!mismatch.empty()) return mismatch;
-    int textEnd = 200 + 8 * static_cast<int>(text.size());
-    for (int y = 458; y < 480; ++y)
-        for (int x = 200; x <= 460; ++x)
-            if ((x >= textEnd || y >= 466) && screen.at(y * 640 + x) != 0)
-                return "\"" + text + "\": pixel " + std::to_string(x) + "," + std::to_string(y) +
-                       " is not cleared";
-    return {};
-}
-
 TEST(Undo, EveryKindOfEditIsUndoneAndRedoneInTheSavedSet) {
     UndoGame game;
     const MapSet original = game.original();
@@ -151,13 +137,13 @@ TEST(Undo, EveryKindOfEditIsUndoneAndRedoneInTheSavedSet) {
                                     "\n" + saveAndQuit);
         ASSERT_EQ(undone.exitCode, 0) << undone.output;
         EXPECT_EQ(firstDifference(game.saved(), original), "");
-        EXPECT_EQ(statusMismatch(game.shot("undo"), std::string("Undo: ") + edit.name), "");
+        EXPECT_EQ(statusLineMismatch(game.shot("undo"), std::string("Undo: ") + edit.name), "");
 
         RunResult redone = game.run(edit.script + "key Ctrl+Z\nkey Ctrl+Y\nshot " +
                                     game.shotPath("redo") + "\n" + saveAndQuit);
         ASSERT_EQ(redone.exitCode, 0) << redone.output;
         EXPECT_EQ(firstDifference(game.saved(), afterEdit), "");
-        EXPECT_EQ(statusMismatch(game.shot("redo"), std::string("Redo: ") + edit.name), "");
+        EXPECT_EQ(statusLineMismatch(game.shot("redo"), std::string("Redo: ") + edit.name), "");
     }
 }
 
@@ -194,19 +180,19 @@ TEST(Undo, ASessionIsUndoneToTheLevelAsLoadedAndRedone) {
     ASSERT_EQ(undone.exitCode, 0) << undone.output;
     EXPECT_EQ(firstDifference(game.saved(), game.original()), "");
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(
-            statusMismatch(game.shot("undo" + std::to_string(i)), std::string("Undo: ") + order[i]),
-            "");
-    EXPECT_EQ(statusMismatch(game.shot("no-undo"), "Nothing to undo"), "");
+        EXPECT_EQ(statusLineMismatch(game.shot("undo" + std::to_string(i)),
+                                     std::string("Undo: ") + order[i]),
+                  "");
+    EXPECT_EQ(statusLineMismatch(game.shot("no-undo"), "Nothing to undo"), "");
 
     RunResult redone = game.run(undoAll + redoAll + saveAndQuit);
     ASSERT_EQ(redone.exitCode, 0) << redone.output;
     EXPECT_EQ(firstDifference(game.saved(), afterSession), "");
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(
-            statusMismatch(game.shot("redo" + std::to_string(i)), std::string("Redo: ") + order[i]),
-            "");
-    EXPECT_EQ(statusMismatch(game.shot("no-redo"), "Nothing to redo"), "");
+        EXPECT_EQ(statusLineMismatch(game.shot("redo" + std::to_string(i)),
+                                     std::string("Redo: ") + order[i]),
+                  "");
+    EXPECT_EQ(statusLineMismatch(game.shot("no-redo"), "Nothing to redo"), "");
 }
 
 TEST(Undo, EveryLevelKeepsItsHistoryForTheWholeRun) {
@@ -251,7 +237,7 @@ TEST(Undo, EveryLevelKeepsItsHistoryForTheWholeRun) {
             EXPECT_NE(run.output.find("Not saved; your edits are kept."), std::string::npos)
                 << run.output;
         }
-        EXPECT_EQ(statusMismatch(game.shot("status"), c.status), "");
+        EXPECT_EQ(statusLineMismatch(game.shot("status"), c.status), "");
         EXPECT_EQ(firstDifference(game.saved(), c.undone ? game.original() : afterEdit), "");
     }
 }
@@ -277,9 +263,9 @@ TEST(Undo, BackOnALevelCtrlZUndoesItsOwnLastEdit) {
     expected[0] = original[0];
     expected[20] = original[20];
     EXPECT_EQ(firstDifference(game.saved(), expected), "");
-    EXPECT_EQ(statusMismatch(game.shot("one"), "Undo: rectangle"), "");
-    EXPECT_EQ(statusMismatch(game.shot("two"), "Redo: clear"), "");
-    EXPECT_EQ(statusMismatch(game.shot("last"), "Nothing to undo"), "");
+    EXPECT_EQ(statusLineMismatch(game.shot("one"), "Undo: rectangle"), "");
+    EXPECT_EQ(statusLineMismatch(game.shot("two"), "Redo: clear"), "");
+    EXPECT_EQ(statusLineMismatch(game.shot("last"), "Nothing to undo"), "");
 }
 
 TEST(Undo, TheUndoOfAnEKeepsTheClipboardThatMChangedSince) {
@@ -300,7 +286,7 @@ TEST(Undo, ANewEditDropsWhatCouldBeRedone) {
         game.run(editCases[0].script + "key Ctrl+Z\n" + editCases[4].script + "key Ctrl+Y\nshot " +
                  game.shotPath("status") + "\n" + "key Ctrl+Z\n" + saveAndQuit);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(statusMismatch(game.shot("status"), "Nothing to redo"), "");
+    EXPECT_EQ(statusLineMismatch(game.shot("status"), "Nothing to redo"), "");
     // The clear undone: the level as loaded, without the rectangle.
     EXPECT_EQ(firstDifference(game.saved(), game.original()), "");
 }
